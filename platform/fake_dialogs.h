@@ -1,0 +1,44 @@
+// A dialogs service for tests: records every dialog and answers from queued replies.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace lodgera::platform {
+
+class TFakeDialogs final : public IDialogs {
+public:
+    enum class TKind { MessageBox, InputQuery, ShowMessage };
+    struct TCall {
+        TKind Kind;
+        std::string Text;     // message text or prompt
+        std::string Caption;  // caption (message box, input dialog)
+        TMsgDlgType Icon = TMsgDlgType::Information;
+        TMsgDlgButtons Buttons = 0;
+        std::string Initial;  // initial text of an input dialog
+    };
+
+    // Replies are consumed in order; with none queued a message box answers mrNone
+    // and an input dialog is cancelled.
+    void QueueAnswer(TModalResult answer) { answers_.push_back(answer); }
+    void QueueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
+
+    const std::vector<TCall>& Calls() const { return calls_; }
+    void ClearCalls() { calls_.clear(); }
+
+    TModalResult MessageBox(const std::string& text, const std::string& caption, TMsgDlgType icon,
+                            TMsgDlgButtons buttons) override;
+    std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& initial) override;
+    void ShowMessage(const std::string& text) override;
+
+private:
+    std::vector<TCall> calls_;
+    std::deque<TModalResult> answers_;
+    std::deque<std::optional<std::string>> inputs_;
+};
+
+}  // namespace lodgera::platform
