@@ -1,0 +1,44 @@
+// The main window's client area: hosts the docked windows, each filling the whole area,
+// over the decorative picture and label, which keep their distances to the left, right and
+// bottom edges when the area is resized.
+#pragma once
+
+#include <QMargins>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+namespace lodgera::ui {
+
+class TDockHost final : public QWidget {
+    Q_OBJECT
+public:
+    // The size of the area the anchored children are laid out for.
+    static constexpr QSize kDesignSize{676, 444};
+
+    explicit TDockHost(QWidget* parent = nullptr);
+
+    // Places a child at a design rectangle, anchored to the left, right and bottom edges.
+    void Anchor(QWidget* child, QRect designRect);
+    // Makes the window a child of this area filling it, shows it and brings it to the front.
+    // Docking an already docked window again only shows it and brings it to the front.
+    void Dock(QWidget* window);
+    // The docked windows, in the order they were first docked.
+    const QVector<QPointer<QWidget>>& Docked() const { return docked_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Layout();
+
+    struct TAnchored {
+        QPointer<QWidget> Child;
+        int Height;
+        QMargins Margins;  // left, (unused), right, bottom distances
+    };
+    QVector<TAnchored> anchored_;
+    QVector<QPointer<QWidget>> docked_;
+};
+
+}  // namespace lodgera::ui

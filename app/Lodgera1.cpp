@@ -1,0 +1,171 @@
+#include "app/Lodgera1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/Application.h"
+#include "app/DockHost.h"
+#include "app/LodgeraDM.h"
+#include "guestbook/Hostia.h"
+#include "reservations/Reserve.h"
+#include "rooms/Izby.h"
+
+namespace lodgera::ui {
+
+namespace {
+constexpr QSize kClientSize{676, 488};  // below the menu bar, tool bar included
+}
+
+TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), dialogs_(dialogs), imageList1_(MakeImageList1()), imageList2_(MakeImageList2()) {
+    setObjectName("Lodgera1Form");
+    setWindowTitle("Lodgera");
+    QFont font("MS Sans Serif");
+    font.setPointSize(8);
+    setFont(font);
+    CreateMenu();
+    CreateToolBar();
+    CreateClientArea();
+
+    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TLodgera1Form::~TLodgera1Form() = default;
+
+void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby) {
+    hostia_ = hostia;
+    reserve_ = reserve;
+    izby_ = izby;
+}
+
+QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QString& caption,
+                                  void (TLodgera1Form::*handler)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, handler);
+    owner->addAction(action);
+    return action;
+}
+
+void TLodgera1Form::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    AddAction(bar, "Knihahost1", QStringLiteral("Kniha &hostí"), &TLodgera1Form::Knihahost1Click);
+    AddAction(bar, "Rezervcie1", QStringLiteral("&Rezervácie"), &TLodgera1Form::Rezervcie1Click);
+    QMenu* system = bar->addMenu(QStringLiteral("&Systém"));
+    system->setObjectName("System1Menu");
+    system->menuAction()->setObjectName("System1");
+    AddAction(system, "Izby1", QStringLiteral("&Izby"), &TLodgera1Form::Izby1Click);
+    system->addSeparator()->setObjectName("N1");
+    AddAction(system, "Zalohovanie1", QStringLiteral("&Zálohovanie na disk(etu)"), &TLodgera1Form::Zalohovanie1Click);
+    AddAction(system, "Obnovenie1", QStringLiteral("Obnovenie zo zálohy"), &TLodgera1Form::Obnovenie1Click);
+    AddAction(system, "Mazaniestarychdat1", QStringLiteral("Mazanie starých dát"),
+              &TLodgera1Form::Mazaniestarychdat1Click);
+    system->addSeparator()->setObjectName("N2");
+    AddAction(system, "Oaplikaci1", QStringLiteral("O aplikácií"), &TLodgera1Form::Oaplikaci1Click);
+    AddAction(bar, "Koniec1", QStringLiteral("&Koniec"), &TLodgera1Form::Koniec1Click);
+}
+
+QToolButton* TLodgera1Form::AddToolButton(const char* name, const QString& hint, int picture,
+                                          void (TLodgera1Form::*handler)()) {
+    auto* button = new QToolButton(toolBar_);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(imageList2_.Icon(picture));
+    button->setIconSize(QSize(imageList2_.Width(), imageList2_.Height()));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setFixedSize(39, 38);
+    connect(button, &QToolButton::clicked, this, handler);
+    toolBar_->addWidget(button);
+    return button;
+}
+
+void TLodgera1Form::CreateToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar1");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->toggleViewAction()->setEnabled(false);
+    toolBar_->setContentsMargins(1, 1, 1, 1);
+    toolBar_->setStyleSheet("QToolBar#ToolBar1 { border-top: 1px solid palette(mid); "
+                            "border-bottom: 1px solid palette(mid); spacing: 0px; }");
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    AddToolButton("tbHostia", QStringLiteral("Kniha hostí"), 0, &TLodgera1Form::Knihahost1Click);
+    AddToolButton("tbRezervacie", QStringLiteral("Rezervácie"), 1, &TLodgera1Form::Rezervcie1Click);
+    auto* separator = new QWidget(toolBar_);
+    separator->setObjectName("ToolButton3");
+    separator->setFixedSize(10, 38);
+    toolBar_->addWidget(separator);
+    AddToolButton("tbKoniec", QStringLiteral("Koniec aplikácie"), 2, &TLodgera1Form::Koniec1Click)
+        ->setText(QStringLiteral("Koniec"));
+}
+
+void TLodgera1Form::CreateClientArea() {
+    client_ = new TDockHost(this);
+    setCentralWidget(client_);
+
+    auto* image = new QLabel;
+    image->setObjectName("Image1");
+    image->setPixmap(MakeImage1());
+    image->setAlignment(Qt::AlignCenter);
+    client_->Anchor(image, QRect(224, 214, 227, 170));
+
+    auto* label = new QLabel(QStringLiteral("Aplikácia  Lodgera"));
+    label->setObjectName("Label1");
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setAlignment(Qt::AlignCenter);
+    client_->Anchor(label, QRect(256, 392, 163, 16));
+}
+
+void TLodgera1Form::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery()) event->accept();
+    else event->ignore();
+}
+
+bool TLodgera1Form::FormCloseQuery() {
+    if (const TApplication* app = App(); app && app->Terminated()) return true;
+    return dialogs_.MessageBox("Skutočne ukončiť program?", {}, platform::TMsgDlgType::Information,
+                               platform::mbYes | platform::mbNo) == platform::TModalResult::mrYes;
+}
+
+void TLodgera1Form::Koniec1Click() { close(); }
+
+void TLodgera1Form::Knihahost1Click() {
+    if (hostia_) client_->Dock(hostia_);
+}
+
+void TLodgera1Form::Rezervcie1Click() {
+    if (reserve_) client_->Dock(reserve_);
+}
+
+void TLodgera1Form::Izby1Click() {
+    if (izby_) izby_->exec();
+}
+
+// The maintenance commands are provided by the maintenance windows as they are built.
+void TLodgera1Form::Zalohovanie1Click() {}
+void TLodgera1Form::Obnovenie1Click() {}
+void TLodgera1Form::Mazaniestarychdat1Click() {}
+
+void TLodgera1Form::Oaplikaci1Click() {
+    dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,
+                        platform::mbOK);
+}
+
+}  // namespace lodgera::ui

@@ -1,0 +1,70 @@
+// The main window: menu, tool bar, the client area that hosts the guest book and the
+// reservation calendar, the close confirmation and the About box.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/Pictures.h"
+#include "platform/dialogs.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace lodgera::ui {
+
+class TDM;
+class TDockHost;
+class THostiaForm;
+class TIzbyForm;
+class TReserveForm;
+
+class TLodgera1Form final : public QMainWindow {
+    Q_OBJECT
+public:
+    TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    ~TLodgera1Form() override;
+
+    // The windows the commands show; created after the main window, in start-up order.
+    void SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby);
+
+    TDockHost* ClientArea() const { return client_; }
+    const TImageList& ImageList1() const { return imageList1_; }
+    const TImageList& ImageList2() const { return imageList2_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void CreateMenu();
+    void CreateClientArea();
+    QAction* AddAction(QWidget* owner, const char* name, const QString& caption, void (TLodgera1Form::*handler)());
+    QToolButton* AddToolButton(const char* name, const QString& hint, int picture, void (TLodgera1Form::*handler)());
+
+    // Whether the window may close: asks "Skutočne ukončiť program?" unless the
+    // application is already terminating.
+    bool FormCloseQuery();
+    void Koniec1Click();
+    void Knihahost1Click();
+    void Rezervcie1Click();
+    void Izby1Click();
+    void Zalohovanie1Click();
+    void Obnovenie1Click();
+    void Mazaniestarychdat1Click();
+    void Oaplikaci1Click();
+
+    TDM& dm_;
+    platform::IDialogs& dialogs_;
+    TImageList imageList1_;
+    TImageList imageList2_;
+    QToolBar* toolBar_ = nullptr;
+    TDockHost* client_ = nullptr;
+    QPointer<THostiaForm> hostia_;
+    QPointer<TReserveForm> reserve_;
+    QPointer<TIzbyForm> izby_;
+};
+
+}  // namespace lodgera::ui

@@ -1,0 +1,16 @@
+// Lodgera: the front desk of a small guest house.
+#include "app/Application.h"
+#include "app/Lodgera1.h"
+#include "app/Startup.h"
+#include "platform/clock.h"
+#include "platform/qt/qt_dialogs.h"
+
+int main(int argc, char** argv) {
+    using namespace lodgera;
+    ui::TApplication app(argc, argv);
+    platform::TQtDialogs dialogs;
+    platform::TSystemClock clock;
+    auto objects = ui::StartUp(app, {dialogs, clock});
+    dialogs.SetParent(objects->Lodgera1Form.get());
+    return app.exec();
+}

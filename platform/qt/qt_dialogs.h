@@ -1,0 +1,26 @@
+// The dialogs service on Qt: QMessageBox and QInputDialog, parented to a window.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/dialogs.h"
+
+namespace lodgera::platform {
+
+class TQtDialogs final : public IDialogs {
+public:
+    // Dialogs are centred on the parent (the main window once it exists).
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    TModalResult MessageBox(const std::string& text, const std::string& caption, TMsgDlgType icon,
+                            TMsgDlgButtons buttons) override;
+    std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& initial) override;
+    void ShowMessage(const std::string& text) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace lodgera::platform

@@ -1,0 +1,227 @@
+// The main window: start-up, docking, close confirmation, About box, menu and tool bar.
+#include <QAction>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+#include "app/Application.h"
+#include "app/DockHost.h"
+#include "app/Lodgera1.h"
+#include "app/Startup.h"
+#include "guestbook/Hostia.h"
+#include "platform/clock.h"
+#include "platform/fake_dialogs.h"
+#include "platform/formatsettings.h"
+#include "reservations/Reserve.h"
+#include "rooms/Izby.h"
+
+using namespace lodgera;
+using platform::TFakeDialogs;
+using platform::TModalResult;
+
+class TLodgera1Test : public QObject {
+    Q_OBJECT
+
+    TFakeDialogs dialogs_;
+    platform::TFakeClock clock_{42433};
+    std::unique_ptr<ui::TApplicationObjects> objects_;
+
+    ui::TLodgera1Form& Main() { return *objects_->Lodgera1Form; }
+    void Trigger(const char* action) {
+        auto* a = Main().findChild<QAction*>(action);
+        QVERIFY2(a, action);
+        a->trigger();
+    }
+    // The window on top at the middle of the client area.
+    QWidget* TopAtCentre() {
+        ui::TDockHost* client = Main().ClientArea();
+        QWidget* w = client->childAt(client->rect().center());
+        while (w && w->parentWidget() != client) w = w->parentWidget();
+        return w;
+    }
+
+private slots:
+    void init() {
+        dialogs_.ClearCalls();
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_});
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+    }
+    void cleanup() { objects_.reset(); }
+
+    void startUpCreatesEveryObjectInOrderAndShowsOnlyTheMainWindow() {
+        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm"};
+        QCOMPARE(objects_->CreationOrder, order);
+        QVERIFY(Main().isVisible());
+        QVERIFY(!objects_->HostiaForm->isVisible());
+        QVERIFY(!objects_->IzbyForm->isVisible());
+        QVERIFY(!objects_->ReserveForm->isVisible());
+        QCOMPARE(ui::App()->HintHidePause(), 3500);
+        QCOMPARE(platform::FormatSettings().ShortDateFormat, std::string("d.m.yyyy"));
+        QCOMPARE(platform::FormatSettings().DateSeparator, '.');
+        QVERIFY(dialogs_.Calls().empty());
+    }
+
+    void mainWindowLayout() {
+        QCOMPARE(Main().windowTitle(), QString("Lodgera"));
+        QCOMPARE(Main().height() - Main().menuBar()->height(), 488);
+        QCOMPARE(Main().width(), 676);
+        QCOMPARE(objects_->HostiaForm->windowTitle(), QString("Kniha hostí"));
+        QCOMPARE(objects_->ReserveForm->windowTitle(), QString("Rezervácie"));
+        QCOMPARE(objects_->IzbyForm->windowTitle(), QString("Izby"));
+
+        QCOMPARE(Main().ImageList1().Count(), 7);
+        QCOMPARE(Main().ImageList1().Picture(0).size(), QSize(16, 16));
+        QCOMPARE(Main().ImageList2().Count(), 3);
+        QCOMPARE(Main().ImageList2().Picture(2).size(), QSize(32, 32));
+
+        struct { const char* name; const char* hint; } buttons[] = {
+            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbKoniec", "Koniec aplikácie"}};
+        for (const auto& b : buttons) {
+            auto* button = Main().findChild<QToolButton*>(b.name);
+            QVERIFY2(button, b.name);
+            QCOMPARE(button->toolTip(), QString::fromUtf8(b.hint));
+            QCOMPARE(button->size(), QSize(39, 38));
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QVERIFY(!button->icon().isNull());
+        }
+        QCOMPARE(Main().findChild<QWidget*>("ToolButton3")->width(), 10);
+
+        auto* label = Main().findChild<QLabel*>("Label1");
+        auto* image = Main().findChild<QLabel*>("Image1");
+        QCOMPARE(label->text(), QString("Aplikácia  Lodgera"));
+        QVERIFY(label->font().bold());
+        QCOMPARE(image->pixmap().size(), QSize(227, 170));
+        // Anchored to the left, right and bottom: centred, same distance to the bottom.
+        ui::TDockHost* client = Main().ClientArea();
+        const int bottomGap = client->height() - label->geometry().bottom();
+        Main().resize(900, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(client->height() - label->geometry().bottom(), bottomGap);
+        QCOMPARE(label->geometry().center().x(), client->rect().center().x());
+        QCOMPARE(image->geometry().center().x(), client->rect().center().x());
+    }
+
+    void menuTree() {
+        QStringList bar;
+        for (QAction* a : Main().menuBar()->actions()) bar << a->objectName() + "=" + a->text();
+        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "System1=&Systém",
+                                   "Koniec1=&Koniec"}));
+        QMenu* system = Main().findChild<QAction*>("System1")->menu();
+        QVERIFY(system);
+        QStringList items;
+        for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
+                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
+                                     "Oaplikaci1=O aplikácií"}));
+    }
+
+    void dockingBothWindowsLastShownOnTop() {
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked yet
+        Trigger("Knihahost1");
+        QVERIFY(objects_->HostiaForm->isVisible());
+        QCOMPARE(objects_->HostiaForm->parentWidget(), Main().ClientArea());
+        QCOMPARE(objects_->HostiaForm->geometry(), Main().ClientArea()->rect());
+        QCOMPARE(TopAtCentre(), objects_->HostiaForm);
+
+        QTest::mouseClick(Main().findChild<QToolButton*>("tbRezervacie"), Qt::LeftButton);
+        QVERIFY(objects_->ReserveForm->isVisible());
+        QVERIFY(objects_->HostiaForm->isVisible());
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+
+        Trigger("Knihahost1");
+        QCOMPARE(TopAtCentre(), objects_->HostiaForm);
+        QCOMPARE(Main().size().width(), 676);  // the host keeps its size
+
+        // Closing a docked window hides it; the picture shows again when none is left.
+        objects_->HostiaForm->close();
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+        objects_->ReserveForm->close();
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));
+        QVERIFY(!objects_->ReserveForm->isVisible());
+        QVERIFY(Main().isVisible());
+    }
+
+    void closeAskedAndNoKeepsEverything() {
+        Trigger("Knihahost1");
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        Trigger("Koniec1");
+        QVERIFY(Main().isVisible());
+        QVERIFY(objects_->HostiaForm->isVisible());
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
+        const auto& call = dialogs_.Calls()[0];
+        QCOMPARE(call.Text, std::string("Skutočne ukončiť program?"));
+        QCOMPARE(call.Icon, platform::TMsgDlgType::Information);
+        QCOMPARE(call.Buttons, platform::TMsgDlgButtons(platform::mbYes | platform::mbNo));
+
+        // A box closed without an answer keeps the program running too.
+        QVERIFY(!Main().close());
+        QVERIFY(Main().isVisible());
+
+        dialogs_.QueueAnswer(TModalResult::mrYes);
+        QTest::mouseClick(Main().findChild<QToolButton*>("tbKoniec"), Qt::LeftButton);
+        QVERIFY(!Main().isVisible());
+        QCOMPARE(dialogs_.Calls().size(), size_t{3});
+    }
+
+    void noQuestionWhileTerminating() {
+        ui::App()->Terminate();
+        QVERIFY(!Main().isVisible());
+        QVERIFY(dialogs_.Calls().empty());
+    }
+
+    void aboutBox() {
+        Trigger("Oaplikaci1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
+        const auto& call = dialogs_.Calls()[0];
+        QCOMPARE(call.Caption, std::string("O aplikácií"));
+        QCOMPARE(call.Text, std::string("Aplikácia Lodgera\r\nVerzia: 1.2"));
+        QCOMPARE(call.Icon, platform::TMsgDlgType::Information);
+        QCOMPARE(call.Buttons, platform::TMsgDlgButtons(platform::mbOK));
+    }
+
+    void roomsDialogIsModal() {
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            wasModal = modal == objects_->IzbyForm;
+            if (modal) modal->close();
+        });
+        Trigger("Izby1");
+        QVERIFY(wasModal);
+        QVERIFY(!objects_->IzbyForm->isVisible());
+    }
+
+    void hintStaysForTheHintHidePause() {
+        auto* button = Main().findChild<QToolButton*>("tbHostia");
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("Kniha hostí"));
+        QTest::qWait(3000);  // Qt's own pause would have hidden it by now
+        QVERIFY(QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+    }
+
+    void uncaughtErrorsReachTheErrorBox() {
+        QTimer::singleShot(0, &Main(), [] { throw std::runtime_error("Record locked."); });
+        QTRY_COMPARE(dialogs_.Calls().size(), size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Record locked."));
+        QCOMPARE(dialogs_.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QVERIFY(Main().isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    ui::TApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TLodgera1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "lodgera1_test.moc"
