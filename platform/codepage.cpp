@@ -100,7 +100,12 @@ const TCodePage* TCodePage::Find(int codePage) {
             entry = std::make_unique<TSingleByteCodePage>(codePage, converter);
             ucnv_close(converter);
         } else {
-            entry = std::make_unique<TIcuCodePage>(codePage, converter);
+            UConverter* encoder = OpenConverter(codePage);
+            if (!encoder) {
+                ucnv_close(converter);
+                return nullptr;
+            }
+            entry = std::make_unique<TIcuCodePage>(codePage, converter, encoder);
         }
     }
     return entry.get();
@@ -120,10 +125,14 @@ std::size_t TranslateText(int fromCodePage, int toCodePage, std::string_view tex
     if (from->SingleByte() && to->SingleByte()) {
         const auto& f = static_cast<const TSingleByteCodePage&>(*from);
         const auto& t = static_cast<const TSingleByteCodePage&>(*to);
-        const std::size_t n = std::min(text.size(), capacity);
-        for (std::size_t i = 0; i < n; ++i) {
-            const int b = t.ByteOf(f.CharOf(static_cast<unsigned char>(text[i])));
-            dest[i] = b < 0 ? SubstitutionCharacter : static_cast<char>(b);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < text.size() && n < capacity; ++i) {
+            const char32_t c = f.CharOf(static_cast<unsigned char>(text[i]));
+            const int b = t.ByteOf(c);
+            if (b >= 0)
+                dest[n++] = static_cast<char>(b);
+            else if (!DroppedWhenUnmapped(c))
+                dest[n++] = SubstitutionCharacter;
         }
         return n;
     }

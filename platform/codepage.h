@@ -8,7 +8,9 @@
 //
 // A character that the target code page lacks becomes SubstitutionCharacter ('?', the
 // default character Windows writes for every code page here; ICU's own substitutes are
-// control characters, 0x7F or 0x1A, that other programs show as nothing).
+// control characters, 0x7F or 0x1A, that other programs show as nothing), except the
+// invisible default-ignorable ones (zero-width space, soft hyphen), which are left out as
+// ICU leaves them out. The result may therefore be shorter than the text.
 #pragma once
 
 #include <cstddef>

@@ -9,14 +9,17 @@
 
 namespace lodgera::platform {
 
-TIcuCodePage::TIcuCodePage(int number, UConverter* converter)
-    : TCodePage(number), converter_(converter) {
+TIcuCodePage::TIcuCodePage(int number, UConverter* decoder, UConverter* encoder)
+    : TCodePage(number), decoder_(decoder), encoder_(encoder) {
     UErrorCode error = U_ZERO_ERROR;
     const char subst = SubstitutionCharacter;
-    ucnv_setSubstChars(converter_, &subst, 1, &error);
+    ucnv_setSubstChars(encoder_, &subst, 1, &error);
 }
 
-TIcuCodePage::~TIcuCodePage() { ucnv_close(converter_); }
+TIcuCodePage::~TIcuCodePage() {
+    ucnv_close(decoder_);
+    ucnv_close(encoder_);
+}
 
 std::size_t TIcuCodePage::ToUtf8(std::string_view text, char* dest, std::size_t capacity) const {
     std::u16string u(2 * text.size() + 2, u'\0');
@@ -24,12 +27,12 @@ std::size_t TIcuCodePage::ToUtf8(std::string_view text, char* dest, std::size_t 
     int32_t units;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        units = ucnv_toUChars(converter_, u.data(), static_cast<int32_t>(u.size()), text.data(),
+        units = ucnv_toUChars(decoder_, u.data(), static_cast<int32_t>(u.size()), text.data(),
                               static_cast<int32_t>(text.size()), &error);
         if (error == U_BUFFER_OVERFLOW_ERROR && units > 0) {  // asked again with the size it needs
             u.assign(static_cast<std::size_t>(units) + 1, u'\0');
             error = U_ZERO_ERROR;
-            units = ucnv_toUChars(converter_, u.data(), static_cast<int32_t>(u.size()),
+            units = ucnv_toUChars(decoder_, u.data(), static_cast<int32_t>(u.size()),
                                   text.data(), static_cast<int32_t>(text.size()), &error);
         }
     }
@@ -60,8 +63,8 @@ std::size_t TIcuCodePage::FromUtf8(std::string_view utf8, char* dest, std::size_
         U16_APPEND_UNSAFE(u, units, c);
         char out[8];
         UErrorCode error = U_ZERO_ERROR;
-        const int32_t size = ucnv_fromUChars(converter_, out, sizeof out, u, units, &error);
-        if (U_FAILURE(error) || size <= 0) {
+        const int32_t size = ucnv_fromUChars(encoder_, out, sizeof out, u, units, &error);
+        if (U_FAILURE(error)) {
             if (n == capacity) break;
             dest[n++] = SubstitutionCharacter;
             continue;

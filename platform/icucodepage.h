@@ -11,8 +11,8 @@ namespace lodgera::platform {
 
 class TIcuCodePage final : public TCodePage {
 public:
-    // Takes ownership of the open converter.
-    TIcuCodePage(int number, UConverter* converter);
+    // Takes ownership of two open converters of the code page.
+    TIcuCodePage(int number, UConverter* decoder, UConverter* encoder);
     ~TIcuCodePage() override;
 
     bool SingleByte() const override { return false; }
@@ -22,7 +22,9 @@ public:
 private:
     // An ICU converter keeps conversion state: one caller at a time.
     mutable std::mutex mutex_;
-    UConverter* converter_;
+    // Decoding keeps ICU's own substitute (U+001A or U+FFFD); encoding substitutes '?'.
+    UConverter* decoder_;
+    UConverter* encoder_;
 };
 
 }  // namespace lodgera::platform

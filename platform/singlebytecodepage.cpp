@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/uset.h>
 
 #include "platform/utf8.h"
 
 namespace lodgera::platform {
+
+bool DroppedWhenUnmapped(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
 
 TSingleByteCodePage::TSingleByteCodePage(int number, UConverter* converter) : TCodePage(number) {
     // Byte -> character: ICU's answer for each byte alone (the code page is stateless, so
@@ -86,7 +91,10 @@ std::size_t TSingleByteCodePage::FromUtf8(std::string_view utf8, char* dest,
     while (p != end && n < capacity) {
         const char32_t c = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
         const int b = ByteOf(c);
-        dest[n++] = b < 0 ? SubstitutionCharacter : static_cast<char>(b);
+        if (b >= 0)
+            dest[n++] = static_cast<char>(b);
+        else if (!DroppedWhenUnmapped(c))
+            dest[n++] = SubstitutionCharacter;
     }
     return n;
 }

@@ -11,6 +11,11 @@ struct UConverter;
 
 namespace lodgera::platform {
 
+// Whether a character that the target code page lacks is left out instead of substituted:
+// the default-ignorable ones (zero-width space, soft hyphen, byte order mark ...), as ICU
+// leaves them out.
+bool DroppedWhenUnmapped(char32_t c);
+
 class TSingleByteCodePage final : public TCodePage {
 public:
     // REQUIRES: converter is open on this single-byte code page; it is only read here.
