@@ -1,0 +1,27 @@
+// The evaluation chain: the tree's nodes in post-order, each writing its result into
+// its parent's slot for it, the root into the expression's result buffer.
+#pragma once
+
+#include "expr/exprnode.h"
+
+namespace lodgera::expr {
+
+class TEvalChain {
+public:
+    // Gives every node its word's routine and every leaf direct access to its word's
+    // value; context is handed to the routines (case mapping).
+    static void Bind(TExprNode& node, const void* context);
+
+    // Links the (checked, bound) tree in post-order and returns the first node. The root
+    // writes to dest: a TDynamicType for a string root, scalar storage otherwise.
+    // A string concatenation takes no link of its own: its operands write one after the
+    // other into its destination. A scalar leaf takes none either: its parent reads the
+    // word's storage directly.
+    static TExprNode* Link(TExprNode& root, void* dest);
+
+    static void Run(TExprNode* first) {
+        for (TExprNode* node = first; node; node = node->Next) node->Func(*node);
+    }
+};
+
+}  // namespace lodgera::expr
