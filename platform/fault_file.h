@@ -1,0 +1,51 @@
+// A file system for tests that passes calls to a real one and can inject I/O faults
+// (failed writes, reads and truncations) and records every lock call of its files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace lodgera::platform {
+
+class TFaultFileSystem final : public IFileSystem {
+public:
+    struct TLockCall {
+        bool Lock;  // false: an unlock
+        std::uint64_t Offset;
+        std::uint64_t Length;
+        bool Wait;
+    };
+    // The hooks and the log, shared with every file opened through this system.
+    struct TState {
+        // A write for which this answers true writes nothing and fails.
+        std::function<bool(std::uint64_t offset, std::size_t count)> FailWrite;
+        // A read for which this answers true fails.
+        std::function<bool(std::uint64_t offset, std::size_t count)> FailRead;
+        bool FailTruncate = false;
+        int Writes = 0;  // writes attempted
+        std::vector<TLockCall> Locks;
+    };
+
+    explicit TFaultFileSystem(IFileSystem& base = DefaultFileSystem());
+    TFaultFileSystem(const TFaultFileSystem&) = delete;
+    TFaultFileSystem& operator=(const TFaultFileSystem&) = delete;
+
+    TState& State() { return *state_; }
+
+    bool Exists(const std::string& path) override;
+    std::unique_ptr<IFile> Open(const std::string& path, TFileAccess access, TFileShare share,
+                                bool create) override;
+    bool Remove(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+
+private:
+    IFileSystem& base_;
+    std::shared_ptr<TState> state_;
+};
+
+}  // namespace lodgera::platform

@@ -1,0 +1,362 @@
+// TDbfFile: opening, the header and the field descriptors.
+//
+// Header (levels 3/4; the first 32 bytes at every level), little-endian:
+//   OFFSET SIZE MEANING
+//    0      1   version byte (level; 0x80 marks a memo file at the dBASE levels)
+//    1      3   date of the last header write: year - 1900, month, day
+//    4      4   record count, deleted records included
+//    8      2   header length (descriptors and the terminator 0x0D included)
+//   10      2   record length (deletion flag included)
+//   28      1   table flags: 1 = production index file (dBASE); 2 = memo (Visual FoxPro)
+//   29      1   language-driver byte
+// Level 7: 68 bytes, the language-driver name at 32..63; descriptors of 48 bytes from 68.
+// Visual FoxPro: 263 more bytes after the terminator.
+//
+// Descriptor (32 bytes): 0 name (11, zero-filled), 11 type, 12 offset in the record
+// (FoxPro), 16 length, 17 decimals, 18 Visual FoxPro flags (1 system, 2 nullable,
+// 4|8 auto-increment), 19 auto-increment next value (LE 32), 23 step.
+// Level 7 (48 bytes): 0 name (32), 32 type, 33 length, 34 decimals, 42 next value (LE 32).
+//
+// Invariants after a successful open (unless ForceClose()):
+//  1. Header length >= the header of the level, so every header byte read is in the buffer.
+//  2. Every field lies inside the record: Offset + Width <= record length, and every
+//     binary field is as wide as its encoding.
+#include "storage/dbf_dbffile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "storage/dbf_lang.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+std::uint32_t LE16(const char* p) {
+    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8;
+}
+std::uint32_t LE32(const char* p) {
+    return LE16(p) | LE16(p + 2) << 16;
+}
+void PutLE32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+
+// The level of a version byte (and language byte); 0 when the byte names none.
+int RecogniseLevel(std::uint8_t version, std::uint8_t language) {
+    if (version >= 0x30 && version <= 0x32) return LevelVisualFoxPro;
+    if (version == 0xF5 || version == 0xFB) return LevelFoxPro;
+    switch (version & 7) {
+    case 3: return language == 0 ? LevelDBase3 : LevelDBase4;
+    case 4: return LevelDBase7;
+    case 2:
+    case 5: return LevelFoxPro;
+    default: return 0;
+    }
+}
+
+bool IsDBaseLevel(int level) { return level == LevelDBase3 || level == LevelDBase4 || level == LevelDBase7; }
+
+// Bytes the binary encoding of a field needs.
+int EncodedWidth(const TDbfFieldDef& f, int level) {
+    switch (f.NativeFieldType) {
+    case 'I': case '+': return 4;
+    case 'O': case '@': case 'Y': return 8;
+    case 'T': case 'B': return IsFoxProLevel(level) ? 8 : 0;
+    case 'M': case 'W': return f.Size == 4 ? 4 : 0;
+    default: return 0;
+    }
+}
+
+TIndexFileOpener& ProductionIndexOpener() {
+    static TIndexFileOpener opener;
+    return opener;
+}
+
+const platform::TSystemClock& SystemClock() {
+    static const platform::TSystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+void SetProductionIndexOpener(TIndexFileOpener opener) { ProductionIndexOpener() = std::move(opener); }
+
+TDbfFile::TDbfFile(platform::IFileSystem& fs) : TPagedFile(fs) {}
+
+TDbfFile::~TDbfFile() {
+    try {
+        TDbfFile::Close();
+    } catch (...) {
+    }
+}
+
+void TDbfFile::SetDateTimeHandling(TDateTimeHandling handling) {
+    dateTimeHandling_ = handling;
+    BuildLayout();
+}
+
+void TDbfFile::SetClock(const platform::IClock* clock) { clock_ = clock; }
+
+platform::TDateTime TDbfFile::Now() const { return (clock_ ? *clock_ : SystemClock()).Now(); }
+
+std::uint8_t TDbfFile::VersionByte() const {
+    return HeaderLength() > 0 ? static_cast<std::uint8_t>(Header()[0]) : 0;
+}
+
+std::int64_t TDbfFile::HeaderRecordCount() const { return HeaderLength() >= 8 ? LE32(Header() + 4) : 0; }
+
+bool TDbfFile::HasProductionIndex() const { return HeaderLength() > 28 && Header()[28] != 0; }
+
+const TDbfFieldDef* TDbfFile::LockField() const { return lockField_ >= 0 ? &fields_[lockField_] : nullptr; }
+
+void TDbfFile::InitRecord(char* record) const { std::memcpy(record, blank_.data(), blank_.size()); }
+
+void TDbfFile::Open() {
+    forceClose_ = false;
+    dropIndexLink_ = false;
+    fields_.Clear();
+    lockField_ = -1;
+    memo_.reset();
+    indexFiles_.clear();
+    TPagedFile::Open();
+    if (IsCreateMode(Mode())) {  // an empty file: WriteNewStructure follows
+        SetHeaderLength(0);
+        SetRecordLength(0);
+        BuildLayout();
+        return;
+    }
+    try {
+        bool changed = false;
+        ReadStructure(changed);
+        if (changed && !forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
+            if (NeedLocks())
+                RewriteHeaderLocked(0);  // another user may be adding records meanwhile
+            else
+                WriteHeader();
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDbfFile::Close() {
+    indexFiles_.clear();
+    memo_.reset();
+    TPagedFile::Close();
+}
+
+void TDbfFile::ReadStructure(bool& changed) {
+    SetHeaderOffset(0);
+    SetHeaderLength(32);
+    ReadHeader();
+    const char* h = Header();
+    level_ = RecogniseLevel(static_cast<std::uint8_t>(h[0]), static_cast<std::uint8_t>(h[29]));
+    if (level_ == 0) throw EDbfError(msg::InvalidDbfFile);
+    languageByte_ = static_cast<std::uint8_t>(h[29]);
+    const std::int64_t recordLength = LE16(h + 10);
+    const std::int64_t headerLength = LE16(h + 8);
+    if (recordLength == 0 || headerLength == 0) {
+        forceClose_ = true;
+        SetRecordLength(0);
+        BuildLayout();
+        return;
+    }
+    // A header shorter than the level's own header cannot hold it.
+    if (headerLength < (level_ == LevelDBase7 ? 68 : 32)) throw EDbfError(msg::InvalidDbfFile);
+    SetHeaderLength(headerLength);
+    ReadHeader();
+    SetRecordLength(recordLength);
+
+    const std::int64_t count = RecordCount();
+    if (count != HeaderRecordCount()) {
+        PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+        changed = true;
+    }
+    if (level_ == LevelDBase7) {
+        const char* name = Header() + 32;
+        codePage_ = DriverNameCodePage(std::string_view(name, strnlen(name, 32)));
+    } else {
+        codePage_ = LanguageByteCodePage(languageByte_);
+    }
+    ReadFieldDescriptors();
+    OpenMemo(changed);
+    OpenProductionIndex(changed);
+    if (IsDBaseLevel(level_)) changed = true;
+    BuildLayout();
+}
+
+void TDbfFile::ReadFieldDescriptors() {
+    const bool l7 = level_ == LevelDBase7;
+    const std::int64_t first = l7 ? 68 : 32;
+    const std::int64_t size = l7 ? 48 : 32;
+    const std::int64_t max = (HeaderLength() - first) / size;
+    const char* h = Header();
+    int offset = 1;
+    int nullFlags = -1;
+    for (std::int64_t i = 0; i < max; ++i) {
+        if (fields_.Count() + 1 > 4095) throw EDbfError(msg::InvalidFieldCount(fields_.Count() + 1));
+        const char* p = h + first + i * size;
+        TDbfFieldDef f;
+        const std::size_t nameWidth = l7 ? 32 : 11;
+        f.FieldName = UpperName(std::string_view(p, strnlen(p, nameWidth)));
+        const char type = p[l7 ? 32 : 11];
+        const int length = static_cast<unsigned char>(p[l7 ? 33 : 16]);
+        const int decimals = static_cast<unsigned char>(p[l7 ? 34 : 17]);
+        f.Size = length;
+        f.Precision = decimals;
+        if (level_ == LevelVisualFoxPro) {
+            const auto flags = static_cast<unsigned char>(p[18]);
+            f.IsSystemField = flags & 1;
+            f.Nullable = flags & 2;
+            if (flags & 0x0C) {
+                f.AutoIncNext = LE32(p + 19);
+                f.AutoIncStep = static_cast<unsigned char>(p[23]);
+            }
+        }
+        if (l7 && type == '+') {
+            f.AutoIncNext = LE32(p + 42);
+            f.AutoIncStep = 1;
+        }
+        f.SetNativeFieldType(type, level_);
+        // The field occupies its stored length (FoxPro text: with the decimals byte as the
+        // high byte), whatever the type's clamps made of Size.
+        const char t = f.NativeFieldType;
+        const bool longText = IsFoxProLevel(level_) && (t == 'C' || t == '\x91' || t == 'V' || t == 'Q');
+        f.Width = longText ? f.Size : length;
+        if (f.FieldName.empty() || f.FieldType == ftUnknown || f.Width < EncodedWidth(f, level_))
+            throw EDbfError(msg::InvalidFieldDef);
+        f.Offset = offset;
+        offset += f.Width;
+        if (f.FieldName == "_DBASELOCK") lockField_ = fields_.Count();
+        if (level_ == LevelVisualFoxPro && f.FieldName == "_NULLFLAGS") {
+            nullFlags = fields_.Count();
+            f.IsSystemField = true;
+        }
+        fields_.Add(std::move(f));
+        const std::int64_t next = first + (i + 1) * size;
+        if (next < HeaderLength() && h[next] == 0x0D) break;
+    }
+    if (offset > RecordLength()) throw EDbfError(msg::InvalidFieldDef);
+    if (nullFlags >= 0) {
+        // Bits of _NULLFLAGS in field order: a nullable field's null bit, then a V or Q
+        // field's var-length bit.
+        int bit = 0;
+        for (int i = 0; i < fields_.Count(); ++i) {
+            TDbfFieldDef& f = fields_[i];
+            if (i == nullFlags) continue;
+            if (f.Nullable) f.NullPosition = bit++;
+            if (f.NativeFieldType == 'V' || f.NativeFieldType == 'Q') f.VarLengthPosition = bit++;
+        }
+    }
+}
+
+void TDbfFile::OpenMemo(bool& changed) {
+    const bool blob = std::any_of(fields_.begin(), fields_.end(), [](const TDbfFieldDef& f) { return f.IsBlob(); });
+    if (blob) {
+        const bool fox = IsFoxProLevel(level_);
+        const std::string name = CompanionFileName(FileName(), fox ? ".fpt" : ".dbt");
+        const bool memory = Mode() == TPagedFileMode::pfMemoryCreate || Mode() == TPagedFileMode::pfMemoryOpen;
+        if (!memory && !FileSystem().Exists(name) && Mode() != TPagedFileMode::pfReadOnly)
+            CreateEmptyMemoFile(FileSystem(), name, level_, fox ? 64 : 512);
+        memo_ = std::make_unique<TNullMemoFile>(name);
+    }
+    if (IsDBaseLevel(level_)) {
+        char& version = Header()[0];
+        version = static_cast<char>(blob ? (version | 0x80) : (version & 0x7F));
+        changed = true;
+    }
+}
+
+void TDbfFile::OpenProductionIndex(bool& changed) {
+    if (!IsDBaseLevel(level_) || Header()[28] == 0) return;
+    const std::string name = CompanionFileName(FileName(), ".mdx");
+    if (!FileSystem().Exists(name)) {
+        bool deleteLink = true;
+        if (OnIndexMissing) OnIndexMissing(deleteLink);
+        if (deleteLink) {
+            Header()[28] = 0;
+            dropIndexLink_ = true;
+            changed = true;
+        } else {
+            forceClose_ = true;
+        }
+        return;
+    }
+    if (ProductionIndexOpener()) {
+        if (auto index = ProductionIndexOpener()(*this, name)) indexFiles_.push_back(std::move(index));
+    }
+}
+
+void TDbfFile::BuildLayout() {
+    int nullOffset = -1, nullWidth = 0;
+    blank_.assign(static_cast<std::size_t>(RecordLength()), ' ');
+    for (const TDbfFieldDef& f : fields_) {
+        char* p = blank_.data() + f.Offset;
+        if (f.NativeFieldType == '0') {
+            nullOffset = f.Offset;
+            nullWidth = f.Width;
+            std::memset(p, 0xFF, static_cast<std::size_t>(f.Width));
+        } else if (f.HasDefault && static_cast<int>(f.DefaultBuf.size()) >= f.Width) {
+            std::memcpy(p, f.DefaultBuf.data(), static_cast<std::size_t>(f.Width));
+        } else if (f.IsBinary()) {
+            std::memset(p, 0, static_cast<std::size_t>(f.Width));
+        }
+    }
+    prev_.assign(blank_.size(), ' ');
+    codec_ = TFieldCodec(level_, dateTimeHandling_, nullOffset, nullWidth);
+}
+
+void TDbfFile::WriteHeader() {
+    if (Mode() == TPagedFileMode::pfReadOnly || HeaderLength() < 32) return;
+    const platform::TDateParts today = platform::DecodeDate(Now());
+    char* h = Header();
+    h[1] = static_cast<char>(today.Year - 1900);
+    h[2] = static_cast<char>(today.Month);
+    h[3] = static_cast<char>(today.Day);
+    TPagedFile::WriteHeader();
+    const char eof = 0x1A;
+    WriteRaw(static_cast<std::uint64_t>(HeaderLength() + HeaderRecordCount() * RecordLength()), &eof, 1);
+}
+
+// Rewrites the header under its lock, first re-reading it when other users may have
+// changed it. delta is added to the record count; 0 re-applies what opening corrected.
+void TDbfFile::RewriteHeaderLocked(int delta) {
+    const bool locked = LockPage(0, true);
+    if (NeedLocks()) {
+        ReadHeader();
+        if (delta == 0) {
+            const std::int64_t count = RecordCount();
+            if (count != HeaderRecordCount())
+                PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+            if (IsDBaseLevel(level_)) {
+                char& version = Header()[0];
+                version = static_cast<char>(memo_ ? (version | 0x80) : (version & 0x7F));
+            }
+            if (dropIndexLink_) Header()[28] = 0;
+        }
+    }
+    const std::int64_t count = std::max<std::int64_t>(HeaderRecordCount() + delta, 0);
+    PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+    WriteHeader();
+    if (locked) UnlockPage(0);
+}
+
+void TDbfFile::TryExclusive() {
+    TPagedFile::TryExclusive();
+    if (!InExclusiveSwitch()) return;
+    for (auto& index : indexFiles_) index->TryExclusive();
+    if (memo_) memo_->TryExclusive();
+}
+
+void TDbfFile::EndExclusive() {
+    if (InExclusiveSwitch()) {
+        for (auto& index : indexFiles_) index->EndExclusive();
+        if (memo_) memo_->EndExclusive();
+    }
+    TPagedFile::EndExclusive();
+}
+
+}  // namespace lodgera::storage

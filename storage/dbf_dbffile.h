@@ -1,0 +1,150 @@
+// TDbfFile: one dBASE-family table file (levels 3, 4, 7, FoxPro 25, Visual FoxPro 30):
+// its header, field descriptors, records, value encoding, the multi-user write protocols
+// and the writing of a new structure.
+//
+// How to use it:
+//   Open a table:      TDbfFile t; t.SetFileName(path); t.SetMode(TPagedFileMode::pfSharedOpen);
+//                      t.Open();   // pfReadOnly, pfExclusiveOpen likewise; EDbfError when invalid
+//                      (ForceClose() set: the table has no usable structure; do not read it)
+//   Header facts:      DbfVersion() (the level), VersionByte(), LanguageByte(), CodePage(),
+//                      HeaderRecordCount(), RecordLength(), HeaderLength(), HasProductionIndex()
+//   Fields:            FieldDefs() (name, FieldType, NativeFieldType, Size, Precision, ...),
+//                      FindField("NAME")
+//   Iterate records:   std::vector<char> rec(t.RecordLength());
+//                      for (int64_t n = 1, c = t.RecordCount(); n <= c; ++n) {
+//                          if (t.ReadRecord(n, rec.data()) < t.RecordLength()) break;
+//                          bool deleted = rec[0] == '*'; ... }
+//                      (ReadRecords reads a block of records at once for long scans.)
+//   Read a field:      TFieldValue v; if (t.GetFieldData(*f, rec.data(), v)) use v.Integer /
+//                      v.Float / v.Boolean / v.Text by v.Kind; FieldBytes() gives the stored bytes.
+//                      Neither allocates.
+//   Add a record:      std::vector<char> rec(t.RecordLength()); t.InitRecord(rec.data());
+//                      t.SetFieldData(*f, rec.data(), TFieldValue::OfText("Novak")); ...
+//                      int64_t n = t.Insert(rec.data());   // EDbfWriteError on a full disk
+//   Edit a record:     t.LockRecord(n, rec.data()) ("Record locked." when another holds it),
+//                      change fields, t.WriteRecordBack(n, rec.data()) or t.UnlockRecord(n).
+//   Delete a record:   LockRecord, rec[0] = '*', RecordDeleted(n, rec), WriteRecordBack.
+//   Create a table:    TDbfFieldDefs defs; defs.Add(DefineNativeField("NAME", 'C', 20, 0, 4));
+//                      TDbfFile::CreateTable(path, 4, 0xC8, defs);
+//
+// Text is handed over as stored in the file (the table's code page).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "storage/dbf_fields.h"
+#include "storage/dbf_pgfile.h"
+#include "storage/fieldcodec.h"
+#include "storage/indexfile.h"
+#include "storage/memofile.h"
+
+namespace lodgera::storage {
+
+class TDbfFile : public TPagedFile {
+public:
+    explicit TDbfFile(platform::IFileSystem& fs = platform::DefaultFileSystem());
+    ~TDbfFile() override;
+
+    // --- Opening (name and mode as for TPagedFile). A create mode opens an empty file
+    // for WriteNewStructure; the other modes read the header and the fields.
+    void Open() override;
+    void Close() override;
+    bool ForceClose() const { return forceClose_; }
+    // Called when the production index file is missing; DeleteLink comes preset to true.
+    std::function<void(bool& deleteLink)> OnIndexMissing;
+    void SetDateTimeHandling(TDateTimeHandling handling);
+    void SetClock(const platform::IClock* clock);  // null: the system clock
+
+    // --- Header facts.
+    int DbfVersion() const { return level_; }
+    void SetDbfVersion(int level) { level_ = level; }  // before WriteNewStructure
+    std::uint8_t VersionByte() const;
+    std::uint8_t LanguageByte() const { return languageByte_; }
+    void SetLanguageByte(std::uint8_t b) { languageByte_ = b; }  // before WriteNewStructure; 0: default
+    int CodePage() const { return codePage_; }
+    std::int64_t HeaderRecordCount() const;
+    bool HasProductionIndex() const;
+
+    // --- Fields and values.
+    const TDbfFieldDefs& FieldDefs() const { return fields_; }
+    const TDbfFieldDef* FindField(std::string_view name) const { return fields_.Find(name); }
+    const TDbfFieldDef* LockField() const;  // the "_DBASELOCK" field, or null
+    void InitRecord(char* record) const;    // the blank record
+    const std::vector<char>& BlankRecord() const { return blank_; }
+    bool GetFieldData(const TDbfFieldDef& f, const char* record, TFieldValue& out) const {
+        return codec_.Read(f, record, out);
+    }
+    void SetFieldData(const TDbfFieldDef& f, char* record, const TFieldValue& value) const {
+        codec_.Write(f, record, value);
+    }
+    std::string_view FieldBytes(const TDbfFieldDef& f, const char* record) const {
+        return {record + f.Offset, static_cast<std::size_t>(f.Width)};
+    }
+
+    // --- Write protocols (shared tables: locks; exclusive: the locks succeed at once).
+    // REQUIRES: a writable mode.
+    std::int64_t Insert(char* record);                      // the new record number
+    void LockRecord(std::int64_t n, char* record);          // re-reads it from the disk
+    void UnlockRecord(std::int64_t n);                      // an edit cancelled
+    void WriteRecordBack(std::int64_t n, const char* record);
+    void RecordDeleted(std::int64_t n, const char* record);  // before its write-back
+    const std::vector<char>& PrevRecord() const { return prev_; }
+
+    // --- New structure. REQUIRES: opened in a create mode, SetDbfVersion done.
+    // memoBlockSize 0: 512 at the dBASE levels, 64 at the FoxPro levels.
+    void WriteNewStructure(const TDbfFieldDefs& fields, int memoBlockSize = 0);
+    // Creates (or empties) the file, writes the structure and closes it.
+    static void CreateTable(const std::string& fileName, int level, std::uint8_t languageByte,
+                            const TDbfFieldDefs& fields,
+                            platform::IFileSystem& fs = platform::DefaultFileSystem());
+
+    // Header rewrite: date stamp, end-of-file marker after the last record.
+    void WriteHeader() override;
+    void TryExclusive() override;
+    void EndExclusive() override;
+
+    std::vector<std::unique_ptr<IIndexFile>>& IndexFiles() { return indexFiles_; }
+    IMemoFile* MemoFile() const { return memo_.get(); }
+
+private:
+    void ReadStructure(bool& changed);
+    void ReadFieldDescriptors();
+    void OpenMemo(bool& changed);
+    void OpenProductionIndex(bool& changed);
+    void ApplyOpenChanges();
+    void RewriteHeaderLocked(int delta);
+    void BuildLayout();
+    void UpdateLockField(char* record) const;
+    void CheckWritable() const;
+    void RemoveKeys(std::int64_t n, const char* record, std::size_t count);
+    platform::TDateTime Now() const;
+
+    int level_ = LevelDBase4;
+    std::uint8_t languageByte_ = 0;
+    int codePage_ = 0;
+    bool forceClose_ = false;
+    bool dropIndexLink_ = false;
+    TDateTimeHandling dateTimeHandling_ = TDateTimeHandling::dtBDETimeStamp;
+    const platform::IClock* clock_ = nullptr;
+    TDbfFieldDefs fields_;
+    int lockField_ = -1;
+    TFieldCodec codec_;
+    std::vector<char> blank_;
+    std::vector<char> prev_;
+    std::unique_ptr<IMemoFile> memo_;
+    std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
+};
+
+// Opens the production index file of a table (the index engine registers it); without
+// one, an existing production index file is left unopened.
+using TIndexFileOpener = std::function<std::unique_ptr<IIndexFile>(TDbfFile& table,
+                                                                   const std::string& fileName)>;
+void SetProductionIndexOpener(TIndexFileOpener opener);
+
+}  // namespace lodgera::storage

@@ -1,0 +1,218 @@
+// TDbfFile: the record write protocols of a shared table.
+//
+// Locks (virtual, see TPagedFile): record n at 0xEFFFFFFE - n, the header at 0xEFFFFFFE.
+//  1. Record locks never wait: an edit of a record held by another user fails at once.
+//  2. The header lock waits, and is held only while the header is re-read, changed and
+//     written, so that the record count counts every record added by every user.
+//  3. A user adding record n holds its lock from choosing n until the record is written;
+//     a candidate number is taken only when its lock is granted and the file does not
+//     already hold that record (a user who finished adding it has released the lock).
+//  4. A failed write leaves the header count as it was before the record was added.
+//
+// "_DBASELOCK" (a character field): 0 change counter (LE 16), 2 hour, 3 minute, 4 second,
+// 5 year - 1900, 6 month, 7 day of the last lock, from 8 the computer name, blank-filled.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "storage/dbf_dbffile.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+constexpr const char* ReadOnlyMessage = "Dataset is read-only.";
+constexpr const char* RecordNotFound = "Record not found.";
+
+void PutLE32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+std::uint32_t LE32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+}  // namespace
+
+void TDbfFile::CheckWritable() const {
+    if (!Active() || Mode() == TPagedFileMode::pfReadOnly) throw EDbfError(ReadOnlyMessage);
+}
+
+void TDbfFile::RemoveKeys(std::int64_t n, const char* record, std::size_t count) {
+    for (std::size_t i = 0; i < count && i < indexFiles_.size(); ++i) {
+        try {
+            indexFiles_[i]->Delete(n, record);
+        } catch (...) {
+            // Taking keys out again is best effort; the first error is the one reported.
+        }
+        indexFiles_[i]->ResetWriteError();
+    }
+}
+
+void TDbfFile::UpdateLockField(char* record) const {
+    const TDbfFieldDef* f = LockField();
+    if (!f || f->Width <= 0) return;
+    char* p = record + f->Offset;
+    const int width = f->Width;
+    const platform::TDateTime now = Now();
+    const platform::TDateParts date = platform::DecodeDate(now);
+    const auto secs = static_cast<int>(std::fmod(std::fabs(now - std::trunc(now)) * 86400.0, 86400.0));
+    char stamp[8];
+    const unsigned counter =
+        (width >= 2 ? static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 : 0) + 1;
+    stamp[0] = static_cast<char>(counter & 0xFF);
+    stamp[1] = static_cast<char>((counter >> 8) & 0xFF);
+    stamp[2] = static_cast<char>(secs / 3600);
+    stamp[3] = static_cast<char>(secs / 60 % 60);
+    stamp[4] = static_cast<char>(secs % 60);
+    stamp[5] = static_cast<char>(date.Year - 1900);
+    stamp[6] = static_cast<char>(date.Month);
+    stamp[7] = static_cast<char>(date.Day);
+    std::memcpy(p, stamp, static_cast<std::size_t>(std::min(width, 8)));
+    if (width > 8) {
+        const std::string& user = DbfGlobals().UserName;
+        const std::size_t room = static_cast<std::size_t>(width - 8);
+        const std::size_t n = std::min(user.size(), room);
+        std::memset(p + 8, ' ', room);
+        std::memcpy(p + 8, user.data(), n);
+    }
+}
+
+std::int64_t TDbfFile::Insert(char* record) {
+    CheckWritable();
+    // 1. The first free record number whose lock this user gets.
+    std::int64_t n = RecordCount() + 1;
+    for (;; ++n) {
+        if (LockPage(n, false)) {
+            if (!NeedLocks() || RecordCount() < n) break;
+            UnlockPage(n);  // added completely by another user after the count was taken
+        } else if (!LastLockConflict()) {
+            throw EDbfError(msg::RecordLocked);
+        }
+    }
+
+    // 2. Automatic fields, numbered under the header lock.
+    const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
+                                        [](const TDbfFieldDef& f) { return f.FieldType == ftAutoInc; });
+    if (hasAutoInc) {
+        const bool locked = LockPage(0, true);
+        if (NeedLocks()) ReadHeader();
+        const bool l7 = level_ == LevelDBase7;
+        for (int i = 0; i < fields_.Count(); ++i) {
+            const TDbfFieldDef& f = fields_[i];
+            if (f.FieldType != ftAutoInc) continue;
+            char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
+            const std::int64_t value = std::max<std::uint32_t>(LE32(next), 1);
+            try {
+                codec_.Write(f, record, TFieldValue::OfInteger(value));
+            } catch (...) {
+                if (locked) UnlockPage(0);
+                UnlockPage(n);
+                throw;
+            }
+            PutLE32(next, static_cast<std::uint32_t>(value + std::max(f.AutoIncStep, 1)));
+        }
+        TPagedFile::WriteHeader();
+        if (locked) UnlockPage(0);
+    }
+
+    // 3. The keys of every open index.
+    for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
+        try {
+            indexFiles_[i]->Insert(n, record);
+        } catch (...) {
+            RemoveKeys(n, record, i);
+            UnlockPage(n);
+            ResetWriteError();
+            throw;
+        }
+        if (indexFiles_[i]->WriteError()) {
+            RemoveKeys(n, record, i + 1);
+            UnlockPage(n);
+            ResetWriteError();
+            throw EDbfWriteError(msg::IndexWriteError);
+        }
+    }
+
+    // 4. One more record in the header.
+    RewriteHeaderLocked(+1);
+    // 5. The header or the end-of-file marker could not be written.
+    if (WriteError()) {
+        RewriteHeaderLocked(-1);
+        UnlockPage(n);
+        RemoveKeys(n, record, indexFiles_.size());
+        ResetWriteError();
+        throw EDbfWriteError(msg::WriteError);
+    }
+    // 6, 7. The record itself.
+    if (lockField_ >= 0) UpdateLockField(record);
+    WriteRecord(n, record);
+    UnlockPage(n);
+    // 8. The record could not be written: the count goes back.
+    if (WriteError()) {
+        RewriteHeaderLocked(-1);
+        RemoveKeys(n, record, indexFiles_.size());
+        ResetWriteError();
+        throw EDbfWriteError(msg::WriteError);
+    }
+    return n;
+}
+
+void TDbfFile::LockRecord(std::int64_t n, char* record) {
+    CheckWritable();
+    if (n < 1) throw EDbfError(RecordNotFound);
+    if (!LockPage(n, false)) throw EDbfError(msg::RecordLocked);
+    // Editing starts from what the disk holds now, not from what was read before.
+    if (ReadRecord(n, record) < RecordLength()) {
+        UnlockPage(n);
+        throw EDbfError(RecordNotFound);
+    }
+    prev_.assign(record, record + RecordLength());
+    if (lockField_ >= 0) {
+        // Others see at once who holds the record.
+        UpdateLockField(record);
+        WriteRecord(n, record);
+        if (WriteError()) {
+            ResetWriteError();
+            UnlockPage(n);
+            throw EDbfWriteError(msg::WriteError);
+        }
+    }
+}
+
+void TDbfFile::UnlockRecord(std::int64_t n) { UnlockPage(n); }
+
+void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
+    CheckWritable();
+    std::size_t done = 0;
+    auto revert = [&] {
+        while (done > 0) {
+            --done;
+            try {
+                indexFiles_[done]->Update(n, record, prev_.data());
+            } catch (...) {
+            }
+        }
+    };
+    try {
+        for (; done < indexFiles_.size(); ++done) indexFiles_[done]->Update(n, prev_.data(), record);
+    } catch (...) {
+        revert();
+        throw;  // the record stays locked
+    }
+    WriteRecord(n, record);
+    if (WriteError()) {
+        revert();
+        ResetWriteError();
+        throw EDbfWriteError(msg::WriteError);  // the record stays locked
+    }
+    UnlockPage(n);
+}
+
+void TDbfFile::RecordDeleted(std::int64_t n, const char* record) {
+    for (auto& index : indexFiles_) index->Delete(n, record);
+}
+
+}  // namespace lodgera::storage

@@ -1,0 +1,543 @@
+// TFieldCodec.
+//
+// Binary layouts (n = field offset in the record):
+//   I (level 7), +   4 bytes big-endian, sign bit inverted (byte order sorts by value); 0 = null
+//   I (others)       4 bytes little-endian two's complement, never null
+//   O                8 bytes big-endian double; positive: sign bit set, negative: all bits
+//                    inverted (byte order sorts by value); all zero = null
+//   @                8 bytes big-endian double: BDE milliseconds, or a date value; 0 = null
+//   T (FoxPro)       4 bytes LE Julian day number, 4 bytes LE milliseconds since midnight
+//   Y                8 bytes LE integer, the value times 10000
+//   B (FoxPro)       8 bytes LE double
+//   M, W of 4 bytes  LE block number
+//   _NULLFLAGS       bit k (byte k / 8, value 1 << k % 8) set: the field with that null
+//                    position is null, or the V/Q field with that var-length position
+//                    holds fewer bytes than its width, their count in its last byte
+#include "storage/fieldcodec.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace lodgera::storage {
+
+namespace {
+
+using platform::TDateTime;
+
+constexpr double MSecsPerDay = 86400000.0;
+constexpr double BdeDateDelta = 693594.0;     // days from 1 January of year 1 (day 1) to day 0
+constexpr std::int64_t JulianDayDelta = 1721425;  // Julian day number of day 0 of year 1
+constexpr double MinDate = -693593.0;         // 1 January 1
+constexpr double MaxDate = 2958466.0;         // 1 January 10000
+
+std::uint32_t LoadLE32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+std::uint64_t LoadLE64(const char* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+std::uint32_t LoadBE32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+std::uint64_t LoadBE64(const char* p) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+void StoreLE(char* p, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
+}
+void StoreBE(char* p, std::uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
+}
+
+bool AllZero(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+bool AllBlank(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != ' ') return false;
+    return true;
+}
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+// A decimal integer with an optional sign, nothing else.
+bool ParseInt(std::string_view s, std::int64_t& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// A decimal number with "." as the separator and an optional exponent.
+bool ParseFloat(std::string_view s, double& out) {
+    std::string_view body = s;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
+        return false;  // no "inf", "nan"
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// A part of a stored date: a number, or 1 when it does not parse.
+int DatePart(std::string_view text, std::size_t pos, std::size_t len) {
+    if (pos >= text.size()) return 1;
+    std::int64_t v;
+    if (!ParseInt(text.substr(pos, len), v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
+        return 1;
+    return static_cast<int>(v);
+}
+
+TDateTime TextToDate(std::string_view text) {
+    TDateTime d = 0;
+    if (!platform::TryEncodeDate(DatePart(text, 0, 4), DatePart(text, 4, 2), DatePart(text, 6, 2), d))
+        return 0;
+    return d;
+}
+
+TDateTime JoinTime(TDateTime date, std::int64_t msecs) {
+    return date >= 0 ? date + msecs / MSecsPerDay : date - msecs / MSecsPerDay;
+}
+
+std::string TooWide(const TDbfFieldDef& f, std::string_view text) {
+    return "Value " + std::string(text) + " does not fit into field \"" + f.FieldName +
+           "\" (width " + std::to_string(f.Width) + ").";
+}
+std::string WrongKind(const TDbfFieldDef& f) {
+    return "Field \"" + f.FieldName + "\" cannot hold a value of this type.";
+}
+
+// The value as an integer; a number with decimals is rounded.
+std::int64_t AsInteger(const TDbfFieldDef& f, const TFieldValue& v) {
+    if (v.Kind == TFieldValue::vkInteger) return v.Integer;
+    if (v.Kind == TFieldValue::vkFloat) {
+        if (!std::isfinite(v.Float) || std::fabs(v.Float) >= 9.2e18) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.15g", v.Float);
+            throw EDbfError(TooWide(f, text));
+        }
+        return std::llround(v.Float);
+    }
+    throw EDbfError(WrongKind(f));
+}
+double AsFloat(const TDbfFieldDef& f, const TFieldValue& v) {
+    if (v.Kind == TFieldValue::vkFloat || v.Kind == TFieldValue::vkDate) return v.Float;
+    if (v.Kind == TFieldValue::vkInteger) return static_cast<double>(v.Integer);
+    throw EDbfError(WrongKind(f));
+}
+TDateTime AsDate(const TDbfFieldDef& f, const TFieldValue& v) {
+    const double d = AsFloat(f, v);
+    if (!(d >= MinDate && d < MaxDate)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", d);
+        throw EDbfError(TooWide(f, text));
+    }
+    return d;
+}
+
+// Decimal digits of v, right-aligned in the field, filled with blanks or zeros; the
+// minus sign goes before the digits, or first when zero-filled.
+void PutIntegerText(const TDbfFieldDef& f, char* p, std::int64_t v, bool zeroFill) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    const std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
+    const int n = static_cast<int>(text.size());
+    if (n > f.Width) throw EDbfError(TooWide(f, text));
+    if (zeroFill && v < 0) {
+        std::memset(p, '0', static_cast<std::size_t>(f.Width));
+        p[0] = '-';
+        std::memcpy(p + f.Width - (n - 1), text.data() + 1, static_cast<std::size_t>(n - 1));
+    } else {
+        std::memset(p, zeroFill ? '0' : ' ', static_cast<std::size_t>(f.Width - n));
+        std::memcpy(p + f.Width - n, text.data(), static_cast<std::size_t>(n));
+    }
+}
+
+// Fixed notation with the field's decimals and "." whatever the system's separator.
+void PutFloatText(const TDbfFieldDef& f, char* p, const TFieldValue& v) {
+    const int decimals = std::max(f.Precision, 0);
+    char text[400];
+    int n;
+    if (v.Kind == TFieldValue::vkInteger) {
+        // Exact, even beyond the 53 bits of a double.
+        const auto r = std::to_chars(text, text + 32, v.Integer);
+        n = static_cast<int>(r.ptr - text);
+        if (decimals > 0) {
+            text[n++] = '.';
+            for (int i = 0; i < decimals && n < static_cast<int>(sizeof text) - 1; ++i) text[n++] = '0';
+        }
+    } else {
+        const double d = AsFloat(f, v);
+        if (!std::isfinite(d) || std::fabs(d) >= 1e300) {
+            std::snprintf(text, sizeof text, "%.15g", d);
+            throw EDbfError(TooWide(f, text));
+        }
+        n = std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 60), d);
+        // "-0.00" is stored as "0.00".
+        if (text[0] == '-' && std::strspn(text + 1, "0.") == static_cast<std::size_t>(n - 1)) {
+            std::memmove(text, text + 1, static_cast<std::size_t>(n));
+            --n;
+        }
+    }
+    if (n > f.Width) throw EDbfError(TooWide(f, std::string_view(text, static_cast<std::size_t>(n))));
+    std::memset(p, ' ', static_cast<std::size_t>(f.Width - n));
+    std::memcpy(p + f.Width - n, text, static_cast<std::size_t>(n));
+}
+
+void PutDateText(const TDbfFieldDef& f, char* p, TDateTime d, bool withTime) {
+    const platform::TDateParts parts = platform::DecodeDate(d);
+    char text[24];
+    int n = std::snprintf(text, sizeof text, "%04d%02d%02d", parts.Year, parts.Month, parts.Day);
+    if (withTime) {
+        const double frac = std::fabs(d - std::trunc(d));
+        const std::int64_t secs = std::min<std::int64_t>(std::llround(frac * 86400.0), 86399);
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%02d%02d%02d",
+                           static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                           static_cast<int>(secs % 60));
+    }
+    if (n > f.Width) throw EDbfError(TooWide(f, std::string_view(text, static_cast<std::size_t>(n))));
+    std::memset(p, ' ', static_cast<std::size_t>(f.Width));
+    std::memcpy(p, text, static_cast<std::size_t>(n));
+}
+
+int BinaryWidth(const TDbfFieldDef& f, int level) {
+    switch (f.NativeFieldType) {
+    case 'I': case '+': return 4;
+    case 'O': case '@': case 'Y': return 8;
+    case 'T': return IsFoxProLevel(level) ? 8 : 0;
+    case 'B': return IsFoxProLevel(level) ? 8 : 0;
+    case 'M': case 'W': return f.Size == 4 ? 4 : 0;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+TFieldValue TFieldValue::OfInteger(std::int64_t v) {
+    TFieldValue r;
+    r.Kind = vkInteger;
+    r.Integer = v;
+    r.Float = static_cast<double>(v);
+    return r;
+}
+TFieldValue TFieldValue::OfFloat(double v) {
+    TFieldValue r;
+    r.Kind = vkFloat;
+    r.Float = v;
+    return r;
+}
+TFieldValue TFieldValue::OfBoolean(bool v) {
+    TFieldValue r;
+    r.Kind = vkBoolean;
+    r.Boolean = v;
+    return r;
+}
+TFieldValue TFieldValue::OfDate(TDateTime v) {
+    TFieldValue r;
+    r.Kind = vkDate;
+    r.Float = v;
+    return r;
+}
+TFieldValue TFieldValue::OfText(std::string_view v) {
+    TFieldValue r;
+    r.Kind = vkText;
+    r.Text = v;
+    return r;
+}
+
+TFieldCodec::TFieldCodec(int level, TDateTimeHandling handling, int nullFlagsOffset, int nullFlagsWidth)
+    : level_(level), handling_(handling), nullFlagsOffset_(nullFlagsOffset), nullFlagsWidth_(nullFlagsWidth) {}
+
+bool TFieldCodec::NullBit(const char* record, int bit) const {
+    if (bit < 0 || nullFlagsOffset_ < 0 || bit / 8 >= nullFlagsWidth_) return false;
+    return (static_cast<unsigned char>(record[nullFlagsOffset_ + bit / 8]) >> (bit % 8)) & 1;
+}
+
+void TFieldCodec::SetNullBit(char* record, int bit, bool on) const {
+    if (bit < 0 || nullFlagsOffset_ < 0 || bit / 8 >= nullFlagsWidth_) return;
+    char& b = record[nullFlagsOffset_ + bit / 8];
+    const auto mask = static_cast<unsigned char>(1u << (bit % 8));
+    b = static_cast<char>(on ? (static_cast<unsigned char>(b) | mask) : (static_cast<unsigned char>(b) & ~mask));
+}
+
+bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& out) const {
+    out = TFieldValue{};
+    const char* p = record + f.Offset;
+    const int w = f.Width;
+    if (f.NullPosition >= 0 && NullBit(record, f.NullPosition)) return false;
+    if (w < BinaryWidth(f, level_)) return false;  // refused at open; never read beyond the field
+    switch (f.NativeFieldType) {
+    case 'I':
+        if (level_ != LevelDBase7) {
+            out.Kind = TFieldValue::vkInteger;
+            out.Integer = static_cast<std::int32_t>(LoadLE32(p));
+            return true;
+        }
+        [[fallthrough]];
+    case '+': {
+        const std::uint32_t raw = LoadBE32(p);
+        if (raw == 0) return false;
+        out.Kind = TFieldValue::vkInteger;
+        out.Integer = static_cast<std::int32_t>(raw ^ 0x80000000u);
+        return true;
+    }
+    case 'O': {
+        std::uint64_t raw = LoadBE64(p);
+        if (raw == 0) return false;
+        raw = (raw >> 63) ? (raw & ~(1ull << 63)) : ~raw;
+        out.Kind = TFieldValue::vkFloat;
+        out.Float = std::bit_cast<double>(raw);
+        return true;
+    }
+    case '@': {
+        const std::uint64_t raw = LoadBE64(p);
+        if (raw == 0) return false;
+        const double v = std::bit_cast<double>(raw);
+        out.Kind = TFieldValue::vkDate;
+        out.Float = handling_ == TDateTimeHandling::dtBDETimeStamp ? v / MSecsPerDay - BdeDateDelta : v;
+        return true;
+    }
+    case 'Y': {
+        const auto raw = static_cast<std::int64_t>(LoadLE64(p));
+        out.Kind = TFieldValue::vkFloat;
+        out.Integer = raw;
+        out.Float = static_cast<double>(raw) / 10000.0;
+        return true;
+    }
+    case '0':
+        out.Kind = TFieldValue::vkText;
+        out.Text = std::string_view(p, static_cast<std::size_t>(w));
+        return true;
+    case 'Q': {
+        int used = w;
+        if (f.VarLengthPosition >= 0 && NullBit(record, f.VarLengthPosition) && w > 0)
+            used = std::min<int>(static_cast<unsigned char>(p[w - 1]), w - 1);
+        out.Kind = TFieldValue::vkText;
+        out.Text = std::string_view(p, static_cast<std::size_t>(used));
+        return true;
+    }
+    case 'T':
+        if (IsFoxProLevel(level_)) {
+            if (AllZero(p, 8) || AllBlank(p, 8)) return false;
+            const std::int64_t day = static_cast<std::int32_t>(LoadLE32(p)) - JulianDayDelta - 693594;
+            out.Kind = TFieldValue::vkDate;
+            out.Float = JoinTime(static_cast<double>(day), LoadLE32(p + 4));
+            return true;
+        }
+        break;
+    case 'B':
+        if (IsFoxProLevel(level_)) {
+            out.Kind = TFieldValue::vkFloat;
+            out.Float = std::bit_cast<double>(LoadLE64(p));
+            return true;
+        }
+        break;
+    case 'M':
+    case 'W':
+        if (f.Size == 4) {
+            out.Kind = TFieldValue::vkInteger;
+            out.Integer = LoadLE32(p);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+
+    // Text-stored values.
+    int used = w;
+    if (f.VarLengthPosition >= 0 && w > 0 && NullBit(record, f.VarLengthPosition))
+        used = std::min<int>(static_cast<unsigned char>(p[w - 1]), w - 1);
+    std::string_view text = TrimRight(std::string_view(p, static_cast<std::size_t>(used)));
+    if (f.FieldType == ftString) {
+        out.Text = text;
+        if (text.empty()) return false;
+        out.Kind = TFieldValue::vkText;
+        return true;
+    }
+    text = TrimLeft(text);
+    if (text.empty()) return false;
+    switch (f.FieldType) {
+    case ftBoolean:
+        out.Kind = TFieldValue::vkBoolean;
+        out.Boolean = text.front() == 'T' || text.front() == 't';
+        return true;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        out.Kind = TFieldValue::vkFloat;
+        if (!ParseFloat(text, out.Float)) out.Float = 0;
+        return true;
+    case ftDate:
+        out.Kind = TFieldValue::vkDate;
+        out.Float = TextToDate(text);
+        return true;
+    case ftDateTime: {
+        out.Kind = TFieldValue::vkDate;
+        out.Float = TextToDate(text);
+        if (out.Float != 0 && text.size() >= 14) {
+            const int h = DatePart(text, 8, 2), m = DatePart(text, 10, 2), s = DatePart(text, 12, 2);
+            if (h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60)
+                out.Float = JoinTime(out.Float, (h * 3600 + m * 60 + s) * 1000LL);
+        }
+        return true;
+    }
+    case ftUnknown:
+    case ftBytes:
+    case ftVarBytes:
+        out.Kind = TFieldValue::vkText;
+        out.Text = text;
+        return true;
+    default:  // integers and memo block numbers
+        out.Kind = TFieldValue::vkInteger;
+        if (!ParseInt(text, out.Integer)) out.Integer = 0;
+        return true;
+    }
+}
+
+void TFieldCodec::Write(const TDbfFieldDef& f, char* record, const TFieldValue& v) const {
+    char* p = record + f.Offset;
+    const int w = f.Width;
+    const int binary = BinaryWidth(f, level_);
+    if (w < binary) throw EDbfError(WrongKind(f));
+    if (v.Kind == TFieldValue::vkNull) {
+        const bool zeros = binary > 0 || f.IsBinary();
+        std::memset(p, zeros ? 0 : ' ', static_cast<std::size_t>(w));
+        SetNullBit(record, f.NullPosition, true);
+        SetNullBit(record, f.VarLengthPosition, false);
+        return;
+    }
+    // Every check comes before the first byte is written.
+    switch (f.NativeFieldType) {
+    case 'I':
+    case '+': {
+        const std::int64_t i = AsInteger(f, v);
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+            throw EDbfError(TooWide(f, std::to_string(i)));
+        const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(i));
+        if (f.NativeFieldType == 'I' && level_ != LevelDBase7)
+            StoreLE(p, u, 4);
+        else
+            StoreBE(p, u ^ 0x80000000u, 4);
+        break;
+    }
+    case 'O': {
+        const std::uint64_t raw = std::bit_cast<std::uint64_t>(AsFloat(f, v));
+        StoreBE(p, (raw >> 63) ? ~raw : (raw | (1ull << 63)), 8);
+        break;
+    }
+    case '@': {
+        const double d = handling_ == TDateTimeHandling::dtBDETimeStamp
+                             ? (AsDate(f, v) + BdeDateDelta) * MSecsPerDay
+                             : AsFloat(f, v);
+        StoreBE(p, std::bit_cast<std::uint64_t>(d), 8);
+        break;
+    }
+    case 'Y': {
+        std::int64_t raw;
+        if (v.Kind == TFieldValue::vkInteger) {
+            if (v.Integer > INT64_MAX / 10000 || v.Integer < INT64_MIN / 10000)
+                throw EDbfError(TooWide(f, std::to_string(v.Integer)));
+            raw = v.Integer * 10000;
+        } else {
+            raw = AsInteger(f, TFieldValue::OfFloat(AsFloat(f, v) * 10000.0));
+        }
+        StoreLE(p, static_cast<std::uint64_t>(raw), 8);
+        break;
+    }
+    case '0':
+    case 'Q': {
+        if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
+        const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
+        std::memset(p, f.NativeFieldType == 'Q' ? 0 : ' ', static_cast<std::size_t>(w));
+        std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
+        if (f.VarLengthPosition >= 0 && n < w) p[w - 1] = static_cast<char>(n);
+        SetNullBit(record, f.VarLengthPosition, n < w);
+        break;
+    }
+    default:
+        if (binary == 8 && f.NativeFieldType == 'T') {
+            // The time of day of a date value is its fraction without the sign.
+            const double d = AsDate(f, v);
+            const double day = std::trunc(d);
+            auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d - day) * MSecsPerDay));
+            const std::int64_t jd = static_cast<std::int64_t>(day) + 693594 + JulianDayDelta;
+            if (ms >= 86400000) ms = 86399999;
+            StoreLE(p, static_cast<std::uint32_t>(jd), 4);
+            StoreLE(p + 4, static_cast<std::uint32_t>(ms), 4);
+        } else if (binary == 8) {  // FoxPro B
+            StoreLE(p, std::bit_cast<std::uint64_t>(AsFloat(f, v)), 8);
+        } else if (binary == 4) {  // M, W block number
+            const std::int64_t i = AsInteger(f, v);
+            if (i < 0 || i > 0xFFFFFFFFll) throw EDbfError(TooWide(f, std::to_string(i)));
+            StoreLE(p, static_cast<std::uint64_t>(i), 4);
+        } else {
+            switch (f.FieldType) {
+            case ftString: {
+                if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
+                const bool var = f.VarLengthPosition >= 0;
+                const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
+                std::memset(p, ' ', static_cast<std::size_t>(w));
+                std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
+                if (var && n < w) p[w - 1] = static_cast<char>(n);
+                SetNullBit(record, f.VarLengthPosition, var && n < w);
+                break;
+            }
+            case ftBoolean:
+                if (v.Kind != TFieldValue::vkBoolean) throw EDbfError(WrongKind(f));
+                if (w > 0) {
+                    std::memset(p, ' ', static_cast<std::size_t>(w));
+                    p[0] = v.Boolean ? 'T' : 'F';
+                }
+                break;
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+                PutFloatText(f, p, v);
+                break;
+            case ftDate:
+                PutDateText(f, p, AsDate(f, v), false);
+                break;
+            case ftDateTime:
+                PutDateText(f, p, AsDate(f, v), true);
+                break;
+            case ftUnknown:
+            case ftBytes:
+            case ftVarBytes:
+                throw EDbfError(WrongKind(f));
+            default:  // integers; memo block numbers are filled with zeros
+                PutIntegerText(f, p, AsInteger(f, v), f.IsBlob());
+                break;
+            }
+        }
+        break;
+    }
+    SetNullBit(record, f.NullPosition, false);
+}
+
+}  // namespace lodgera::storage

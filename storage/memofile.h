@@ -1,0 +1,52 @@
+// The memo file of a table (blocks of memo text beside the table file), as far as the
+// table file needs it: its name, its creation, and the object the table holds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+namespace lodgera::storage {
+
+class IMemoFile {
+public:
+    IMemoFile() = default;
+    IMemoFile(const IMemoFile&) = delete;
+    IMemoFile& operator=(const IMemoFile&) = delete;
+    virtual ~IMemoFile() = default;
+    virtual const std::string& FileName() const = 0;
+    virtual int BlockLength() const = 0;
+    virtual void TryExclusive() = 0;
+    virtual void EndExclusive() = 0;
+};
+
+// A memo file whose every memo reads as empty and which writes nothing: used for a table
+// opened read-only without its memo file, and until memo contents are read and written.
+class TNullMemoFile final : public IMemoFile {
+public:
+    explicit TNullMemoFile(std::string fileName, int blockLength = 512)
+        : fileName_(std::move(fileName)), blockLength_(blockLength) {}
+    const std::string& FileName() const override { return fileName_; }
+    int BlockLength() const override { return blockLength_; }
+    void TryExclusive() override {}
+    void EndExclusive() override {}
+
+private:
+    std::string fileName_;
+    int blockLength_;
+};
+
+// The memo (or index) file name of a table: its extension replaced by ext (".dbt",
+// ".fpt", ".mdx"), in upper case when the table's file name is entirely upper case.
+std::string CompanionFileName(const std::string& tableFileName, const std::string& ext);
+
+// Writes the header block of a new, empty memo file (512 bytes):
+//   dBASE:  offset 0 next free block (LE 32), 16 the level byte 3 at level 3,
+//           20 block length (LE 16)
+//   FoxPro: offset 0 next free block (BE 32), 6 block length (BE 16)
+// The next free block is 512 div block length (1 when that is 0). False when not written.
+bool CreateEmptyMemoFile(platform::IFileSystem& fs, const std::string& fileName, int level,
+                         int blockLength);
+
+}  // namespace lodgera::storage
