@@ -63,6 +63,22 @@ TEST(Translate, CharactersTheTargetLacksBecomeQuestionMarks) {
     EXPECT_EQ(TranslateText(65001, 852, "😀"), "?");
     // Ill-formed UTF-8: one '?' for each maximal ill-formed part.
     EXPECT_EQ(TranslateText(65001, 852, "a\xC3" "b\xE2\x82" "c\xFF"), "a?b?c?");
+    // Invisible format characters the target lacks are left out; a soft hyphen that it has
+    // (852: 0xF0) is kept.
+    EXPECT_EQ(TranslateText(65001, 852, "A\u200BB\uFEFF"), "AB");
+    EXPECT_EQ(TranslateText(65001, 852, "A\u00ADB"), "A\xF0" "B");
+    EXPECT_EQ(TranslateText(65001, 437, "A\u00ADB"), "AB");
+    EXPECT_EQ(TranslateText(852, 437, "A\xF0" "B"), "AB");
+}
+
+TEST(Utf8, BoundaryBeforeALimitNeverCutsACharacter) {
+    const std::string s = "A\u010C\u20AC";  // A, a two-byte and a three-byte character
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 10), 6u);
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 6), 6u);
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 5), 3u);
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 4), 3u);
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 2), 1u);
+    EXPECT_EQ(Utf8BoundaryBefore(s.data(), s.size(), 0), 0u);
 }
 
 TEST(Translate, EqualOrUninstalledCodePagesCopy) {

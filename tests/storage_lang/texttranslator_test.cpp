@@ -68,6 +68,22 @@ TEST(TextTranslator, TranslatesBetweenTheTableAndUtf8) {
     EXPECT_EQ(Translated(t1250, "Novák", true), "Nov\xE1k");
 }
 
+TEST(TextTranslator, OnASystemWhoseAnsiCodePageIsASingleByteOne) {
+    // A 1252 table: no translation under ANSI 1252; under ANSI 1250 advanced, each
+    // character of 1252 converted to 1250 (é is in both, è and ã are not in 1250).
+    TDbfGlobals g = TDbfGlobals::ForLocale("cs_CZ");
+    g.AnsiCodePage = g.DefaultOpenCodePage = 1252;
+    EXPECT_EQ(DecideTranslationMode(UseCodePage(0x57, g), g), M::tmNoneNeeded);
+    g.AnsiCodePage = g.DefaultOpenCodePage = 1250;
+    EXPECT_EQ(DecideTranslationMode(UseCodePage(0x03, g), g), M::tmAdvanced);
+    EXPECT_EQ(DecideTranslationMode(UseCodePage(0x87, g), g), M::tmSimple);
+    const TTextTranslator t(1252, M::tmAdvanced, 1250);
+    EXPECT_EQ(Translated(t, "\xE9\xE8\xE3\x8A", false), "\xE9??\x8A");
+    EXPECT_EQ(Translated(t, "\xE9\xC8", true), "\xE9?");
+    const TTextTranslator s(852, M::tmSimple, 1250);
+    EXPECT_EQ(Translated(s, "\xAC\xE6\xA6", false), "\xC8\x8A\x8E");  // Č Š Ž
+}
+
 TEST(TextTranslator, PassesTextUnchangedWhenNoneNeededOrNoneAvailable) {
     const TTextTranslator none(65001, M::tmNoneNeeded, 65001);
     EXPECT_EQ(Translated(none, "\xAC\x45RN\xED", false), "\xAC\x45RN\xED");
