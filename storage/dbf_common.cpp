@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace lodgera::storage {
 
 EFileNotFound::EFileNotFound(const std::string& fileName)
@@ -22,27 +20,5 @@ std::string FieldTypeNotSupported(const std::string& field, int fieldType) {
 }
 
 }  // namespace msg
-
-namespace {
-
-// The computer name as asked with room for 16 characters: at most 15 of them.
-std::string ComputerName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return {};
-    std::string result(name);
-    if (result.size() > 15) result.resize(15);
-    return result;
-}
-
-}  // namespace
-
-TDbfGlobals& DbfGlobals() {
-    static TDbfGlobals globals = [] {
-        TDbfGlobals g;
-        g.UserName = ComputerName();
-        return g;
-    }();
-    return globals;
-}
 
 }  // namespace lodgera::storage

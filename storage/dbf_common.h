@@ -1,17 +1,20 @@
 // Definitions shared by the table engine: its exceptions and messages, the dataset field
-// types, and the engine-wide settings.
+// types and the table levels. (The engine-wide settings are in storage/lang/dbfglobals.h.)
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "db/databaseerror.h"
+#include "db/fieldtype.h"
+
 namespace lodgera::storage {
 
 // The engine's database error.
-class EDbfError : public std::runtime_error {
+class EDbfError : public db::EDatabaseError {
 public:
-    using std::runtime_error::runtime_error;
+    using db::EDatabaseError::EDatabaseError;
 };
 
 // A write that did not reach the disk.
@@ -38,15 +41,9 @@ std::string InvalidFieldCount(int count);  // "Invalid field count: %d (must be 
 std::string FieldTypeNotSupported(const std::string& field, int fieldType);
 }  // namespace msg
 
-// The dataset-facing field types, numbered as the platform's dataset layer numbers them
-// (the number appears in the "not supported" message).
-enum TFieldType : int {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-    ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
-    ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
-    ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-    ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
-};
+// The dataset-facing field types are those of the dataset layer.
+using db::TFieldType;
+using enum db::TFieldType;
 
 // How level-7 timestamps (@) are taken: as BDE milliseconds or as date values.
 enum class TDateTimeHandling { dtDateTime, dtBDETimeStamp };
@@ -59,15 +56,5 @@ inline constexpr int LevelFoxPro = 25;
 inline constexpr int LevelVisualFoxPro = 30;
 inline bool IsFoxProLevel(int level) { return level == LevelFoxPro || level == LevelVisualFoxPro; }
 
-// Engine-wide settings, one per process.
-struct TDbfGlobals {
-    // Language byte of a new dBASE-level table when the caller sets none.
-    std::uint8_t DefaultLanguageByte = 0x03;
-    // FoxPro currency fields are ftBCD (on) or ftCurrency.
-    bool CurrencyAsBCD = true;
-    // Written into the "_DBASELOCK" field: the computer name (at most 15 characters).
-    std::string UserName;
-};
-TDbfGlobals& DbfGlobals();
 
 }  // namespace lodgera::storage

@@ -27,7 +27,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "storage/dbf_lang.h"
+#include "storage/lang/dbf_lang.h"
+#include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
@@ -175,12 +176,13 @@ void TDbfFile::ReadStructure(bool& changed) {
         PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
         changed = true;
     }
-    if (level_ == LevelDBase7) {
-        const char* name = Header() + 32;
-        codePage_ = DriverNameCodePage(std::string_view(name, strnlen(name, 32)));
-    } else {
-        codePage_ = LanguageByteCodePage(languageByte_);
-    }
+    // The code pages of the text (the translation itself is the dataset's).
+    const char* driverName = Header() + 32;
+    codePage_ = TableCodePagesAtOpen(level_, languageByte_,
+                                     level_ == LevelDBase7 ? std::string_view(driverName, strnlen(driverName, 31))
+                                                           : std::string_view(),
+                                     DbfGlobals().DefaultOpenCodePage)
+                    .FileCodePage;
     ReadFieldDescriptors();
     OpenMemo(changed);
     OpenProductionIndex(changed);

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "storage/dbf_dbffile.h"
-#include "storage/dbf_lang.h"
+#include "storage/lang/dbf_lang.h"
+#include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
@@ -59,7 +60,7 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
 
     // Language byte and version byte.
     if (languageByte_ == 0)
-        languageByte_ = fox ? FoxProLanguageByte(65001) : DbfGlobals().DefaultLanguageByte;
+        languageByte_ = fox ? FoxProLanguageByte(DbfGlobals().AnsiCodePage) : DbfGlobals().DefaultLanguageByte;
     const bool vfp = level_ == LevelVisualFoxPro ||
                      (level_ == LevelFoxPro && std::any_of(defs.begin(), defs.end(), TurnsVisualFoxPro));
     const bool autoInc = std::any_of(defs.begin(), defs.end(), [](const TDbfFieldDef& f) { return f.AutoIncStep > 0; });
@@ -104,7 +105,8 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     h[0] = static_cast<char>(l7 ? 0x04 : vfp ? (autoInc ? 0x31 : 0x30) : 0x03);
     if (level_ == LevelDBase4 || fox || vfp) h[29] = static_cast<char>(languageByte_);
     if (l7) {
-        const std::string name = Level7DriverName(languageByte_);
+        const std::string name = Level7DriverName(CodePageOfLanguageByte(languageByte_),
+                                                  LocaleOfLanguageByte(languageByte_), false);
         std::memcpy(h + 32, name.data(), std::min<std::size_t>(name.size(), 31));
     }
 
@@ -160,7 +162,7 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     lockField_ = -1;
     for (int i = 0; i < fields_.Count(); ++i)
         if (fields_[i].FieldName == "_DBASELOCK") lockField_ = i;
-    codePage_ = LanguageByteCodePage(languageByte_);
+    codePage_ = CodePageOfLanguageByte(languageByte_);
     BuildLayout();
     WriteHeader();
 

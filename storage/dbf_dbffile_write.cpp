@@ -17,13 +17,14 @@
 #include <string>
 
 #include "storage/dbf_dbffile.h"
+#include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
 namespace {
 
-constexpr const char* ReadOnlyMessage = "Dataset is read-only.";
-constexpr const char* RecordNotFound = "Record not found.";
+constexpr const char* ReadOnlyMessage = db::msg::DataSetReadOnly;
+constexpr const char* RecordNotFound = db::msg::RecordNotFound;
 
 void PutLE32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));

@@ -1,4 +1,5 @@
 #include "storage/dbf_fields.h"
+#include "storage/lang/dbfglobals.h"
 
 #include <algorithm>
 
