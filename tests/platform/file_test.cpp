@@ -1,0 +1,184 @@
+// Files: positional I/O, open-file-description locks, share modes, memory and fault files.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/fault_file.h"
+#include "platform/file.h"
+
+namespace lodgera::platform {
+namespace {
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lodgera-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/T.DBF";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::unique_ptr<IFile> OpenShared() {
+        return DefaultFileSystem().Open(path_, TFileAccess::ReadWrite, TFileShare::DenyNone, true);
+    }
+    std::unique_ptr<IFile> OpenExclusive() {
+        return DefaultFileSystem().Open(path_, TFileAccess::ReadWrite, TFileShare::DenyWrite, true);
+    }
+    std::unique_ptr<IFile> OpenReadOnly() {
+        return DefaultFileSystem().Open(path_, TFileAccess::ReadOnly, TFileShare::DenyNone, false);
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+// Runs body in a forked child and answers its exit code.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileTest, ReadsAndWritesAtOffsetsAndSetsTheSize) {
+    auto f = OpenShared();
+    EXPECT_EQ(f->Size(), 0);
+    EXPECT_EQ(f->WriteAt(4, "abc", 3), 3);
+    EXPECT_EQ(f->Size(), 7);
+    char buf[8] = {};
+    EXPECT_EQ(f->ReadAt(0, buf, 8), 7);  // short at the end
+    EXPECT_EQ(std::string(buf, 7), std::string("\0\0\0\0abc", 7));
+    EXPECT_EQ(f->ReadAt(100, buf, 8), 0);
+    EXPECT_TRUE(f->Truncate(5));
+    EXPECT_EQ(f->Size(), 5);
+    EXPECT_TRUE(f->Truncate(10));
+    EXPECT_EQ(f->ReadAt(5, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), std::string(5, '\0'));
+}
+
+TEST_F(FileTest, TwoHandlesOfOneProcessExcludeEachOther) {
+    auto a = OpenShared();
+    auto b = OpenShared();
+    const std::uint64_t far = 0xEFFFFFFEull - 5;  // beyond 32 bits of offset arithmetic
+    EXPECT_EQ(a->Lock(far, 1, false), TLockResult::Granted);
+    EXPECT_EQ(a->Lock(far, 1, false), TLockResult::Granted);  // its own lock again
+    EXPECT_EQ(b->Lock(far, 1, false), TLockResult::Conflict);
+    EXPECT_EQ(b->Lock(far - 1, 1, false), TLockResult::Granted);  // the neighbouring byte
+    a->Unlock(far, 1);
+    EXPECT_EQ(b->Lock(far, 1, false), TLockResult::Granted);
+}
+
+TEST_F(FileTest, ClosingAHandleReleasesItsLocks) {
+    auto a = OpenShared();
+    auto b = OpenShared();
+    ASSERT_EQ(a->Lock(100, 10, false), TLockResult::Granted);
+    EXPECT_EQ(b->Lock(105, 1, false), TLockResult::Conflict);
+    a.reset();
+    EXPECT_EQ(b->Lock(105, 1, false), TLockResult::Granted);
+}
+
+TEST_F(FileTest, AWaitingLockIsGrantedWhenTheHolderReleases) {
+    auto a = OpenShared();
+    auto b = OpenShared();
+    ASSERT_EQ(a->Lock(7, 1, false), TLockResult::Granted);
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+        a->Unlock(7, 1);
+    });
+    EXPECT_EQ(b->Lock(7, 1, true), TLockResult::Granted);
+    EXPECT_TRUE(released);
+    holder.join();
+}
+
+TEST_F(FileTest, LocksOfAnotherProcessConflict) {
+    auto a = OpenShared();
+    ASSERT_EQ(a->Lock(0xEFFFFFFEull, 1, false), TLockResult::Granted);
+    EXPECT_EQ(InChild([&] {
+                  auto own = OpenShared();
+                  const bool held = own->Lock(0xEFFFFFFEull, 1, false) == TLockResult::Conflict;
+                  const bool other = own->Lock(0xEFFFFFFDull, 1, false) == TLockResult::Granted;
+                  return held && other ? 0 : 1;
+              }),
+              0);
+}
+
+TEST_F(FileTest, ExclusiveOpenDeniesWritersAndAdmitsReaders) {
+    auto exclusive = OpenExclusive();
+    EXPECT_THROW(OpenShared(), EFOpenError);
+    EXPECT_THROW(OpenExclusive(), EFOpenError);
+    EXPECT_NO_THROW(OpenReadOnly());
+    // Another process is refused as well.
+    EXPECT_EQ(InChild([&] {
+                  try {
+                      OpenShared();
+                      return 1;
+                  } catch (const EFOpenError&) {
+                      return 0;
+                  }
+              }),
+              0);
+    exclusive.reset();
+    EXPECT_NO_THROW(OpenShared());
+}
+
+TEST_F(FileTest, AnyWriterDeniesExclusiveOpen) {
+    auto shared = OpenShared();
+    auto second = OpenShared();  // writers share
+    try {
+        OpenExclusive();
+        FAIL() << "exclusive open admitted beside a writer";
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + path_ + "\"."), std::string::npos);
+    }
+    shared.reset();
+    second.reset();
+    auto reader = OpenReadOnly();  // readers do not count
+    EXPECT_NO_THROW(OpenExclusive());
+}
+
+TEST_F(FileTest, MissingFileIsAnOpenError) {
+    EXPECT_THROW(OpenReadOnly(), EFOpenError);
+    EXPECT_FALSE(DefaultFileSystem().Exists(path_));
+}
+
+TEST(MemoryFile, GrowsOnWriteAndGrantsEveryLock) {
+    auto f = NewMemoryFile();
+    EXPECT_EQ(f->WriteAt(3, "xy", 2), 2);
+    EXPECT_EQ(f->Size(), 5);
+    char buf[5];
+    EXPECT_EQ(f->ReadAt(0, buf, 10), 5);
+    EXPECT_EQ(f->Lock(0, 1, false), TLockResult::Granted);
+    EXPECT_TRUE(f->Truncate(1));
+    EXPECT_EQ(f->Size(), 1);
+}
+
+TEST_F(FileTest, FaultFileSystemFailsChosenWritesAndLogsLocks) {
+    TFaultFileSystem faults;
+    auto f = faults.Open(path_, TFileAccess::ReadWrite, TFileShare::DenyNone, true);
+    faults.State().FailWrite = [](std::uint64_t offset, std::size_t) { return offset >= 10; };
+    EXPECT_EQ(f->WriteAt(0, "abc", 3), 3);
+    EXPECT_EQ(f->WriteAt(10, "abc", 3), -1);
+    EXPECT_EQ(f->Size(), 3);
+    EXPECT_EQ(faults.State().Writes, 2);
+    f->Lock(42, 1, false);
+    f->Unlock(42, 1);
+    ASSERT_EQ(faults.State().Locks.size(), 2u);
+    EXPECT_TRUE(faults.State().Locks[0].Lock);
+    EXPECT_EQ(faults.State().Locks[0].Offset, 42u);
+    EXPECT_FALSE(faults.State().Locks[1].Lock);
+}
+
+}  // namespace
+}  // namespace lodgera::platform
