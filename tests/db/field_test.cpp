@@ -39,6 +39,8 @@ struct TTextCase {
     bool null;
 };
 
+void PrintTo(const TTextCase& c, std::ostream* os) { *os << c.field << " \"" << c.text << "\""; }
+
 class FieldTextTest : public FieldTest, public testing::WithParamInterface<TTextCase> {};
 
 TEST_P(FieldTextTest, TextIsConvertedToTheFieldsKindAndBack) {
@@ -72,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextCase{"D_OD", "", "", true},
                     TTextCase{"ZAPLATENE", "True", "True", false},
                     TTextCase{"ZAPLATENE", "f", "False", false},
-                    TTextCase{"ZAPLATENE", "", "", true}));
+                    TTextCase{"ZAPLATENE", "", "", true}),
+    [](const testing::TestParamInfo<TTextCase>& info) {
+        return std::string(info.param.field) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(FieldTest, TypedValuesReadInEveryKindThatAllowsIt) {
     TField& price = ds->FieldByName("CENA");
@@ -113,6 +118,8 @@ struct TErrorCase {
     bool conversion;  // the platform's EConvertError, else EDatabaseError
 };
 
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.field << " \"" << c.text << "\""; }
+
 class FieldErrorTest : public FieldTest, public testing::WithParamInterface<TErrorCase> {};
 
 TEST_P(FieldErrorTest, ATextTheKindCannotTakeRaisesAndLeavesTheValue) {
@@ -146,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"CENA", "1,5x", "\"1,5x\" is not a valid floating point value", true},
         TErrorCase{"D_OD", "31.2.2016", "Invalid date", true},
         TErrorCase{"D_OD", "  .  .    ", "\"  .  .    \" is not a valid date format", true},
-        TErrorCase{"ZAPLATENE", "ano", "\"ano\" is not a valid boolean value", true}));
+        TErrorCase{"ZAPLATENE", "ano", "\"ano\" is not a valid boolean value", true}),
+    [](const testing::TestParamInfo<TErrorCase>& info) {
+        return std::string(info.param.field) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(FieldTest, AccessInAKindTheFieldCannotHaveRaises) {
     const std::pair<std::function<void()>, const char*> cases[] = {
