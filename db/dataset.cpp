@@ -19,6 +19,7 @@ TDataSet::TDataSet(std::string name) : name_(std::move(name)), clock_(&SystemClo
 TDataSet::~TDataSet() {
     // The storage has been closed by the derived class; only the links remain to be told.
     state_ = dsInactive;
+    slots_.clear();  // no fetch may reach the storage's hooks from here on
     while (!sources_.empty()) sources_.back()->SetDataSet(nullptr);
 }
 

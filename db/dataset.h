@@ -9,6 +9,15 @@
 //
 // Invariants: 0 <= active < count <= bufferCount while records are buffered; `current`
 // names the buffer whose record the storage cursor is on (-1: unknown).
+//
+// A storage implements: InternalOpen/InternalClose; GetRecord (move its cursor, copy the
+// record into the buffer given, CalculateFields, then its filter and DoFilterRecord);
+// the cursor moves InternalFirst/InternalLast/InternalSetToRecord; bookmarks (a 64-bit
+// record position kept in its part of the buffer); InternalInitRecord; InternalEdit (lock,
+// re-read into ActiveBuffer()); InternalPost (ActiveBuffer() written back in dsEdit, added
+// in dsInsert with the cursor left on it); InternalCancel; InternalDelete (the cursor's
+// record); GetFieldData/SetFieldData. It overrides RecordCount, RecNo, SetRecNo, CanModify,
+// Locate and the filter setters as it needs, using the protected services below.
 #pragma once
 
 #include <cstdint>
