@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "expr/evalchain.h"
 #include "expr/exprnode.h"
 
 namespace lodgera::expr {
@@ -16,9 +17,7 @@ public:
     TCompiledExpression(const TCompiledExpression&) = delete;
     TCompiledExpression& operator=(const TCompiledExpression&) = delete;
 
-    void Run() {
-        for (TExprNode* node = FFirst; node; node = node->Next) node->Func(*node);
-    }
+    void Run() { TEvalChain::Run(FFirst); }
     TExpressionType ResultType() const { return FRoot->Type(); }
     // The value at the start; a string result's length is Length().
     const TDynamicType& Result() const { return FResult; }

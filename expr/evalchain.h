@@ -16,11 +16,22 @@ public:
     // writes to dest: a TDynamicType for a string root, scalar storage otherwise.
     // A string concatenation takes no link of its own: its operands write one after the
     // other into its destination. A scalar leaf takes none either: its parent reads the
-    // word's storage directly.
+    // word's storage directly. AND and OR over operands that cannot raise an error become
+    // jumps: the operands write into their destination and skip what their value decides.
     static TExprNode* Link(TExprNode& root, void* dest);
 
-    static void Run(TExprNode* first) {
-        for (TExprNode* node = first; node; node = node->Next) node->Func(*node);
+    static void Run(TExprNode* node) {
+        while (node) {
+            node->Func(*node);
+            // A branch, not a conditional move: the next node stays predictable instead of
+            // waiting for the value just written.
+            if (node->Branching) {
+                if (*static_cast<const unsigned char*>(node->Res)) node = node->IfTrue;
+                else node = node->IfFalse;
+            } else {
+                node = node->IfTrue;
+            }
+        }
     }
 };
 

@@ -32,7 +32,11 @@ struct TExprNode {
 
     // Evaluation, in chain order.
     TExprFunc Func = nullptr;
-    TExprNode* Next = nullptr;
+    // The next node is IfTrue; for a branching node (an operand inside AND/OR, which skips
+    // what its value decides) IfTrue or IfFalse by the boolean it wrote.
+    TExprNode* IfTrue = nullptr;
+    TExprNode* IfFalse = nullptr;
+    bool Branching = false;
     // Destination: the scalar, or for a string result the TDynamicType written into.
     void* Res = nullptr;
     // Where argument i is read: the node's own slot, or a scalar leaf's storage directly.

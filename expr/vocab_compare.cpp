@@ -34,8 +34,6 @@ void CompareStrings(TExprNode& node) {
 }
 
 void Not(TExprNode& node) { SetResult<bool>(node, !Arg<bool>(node, 0)); }
-void And(TExprNode& node) { SetResult<bool>(node, Arg<bool>(node, 0) && Arg<bool>(node, 1)); }
-void Or(TExprNode& node) { SetResult<bool>(node, Arg<bool>(node, 0) || Arg<bool>(node, 1)); }
 
 template <class Cmp>
 void AddComparison(TExpressList& list, const char* name) {
@@ -61,6 +59,9 @@ void AddStringComparison(TExpressList& list, const char* name) {
 
 }  // namespace
 
+void LogicalAnd(TExprNode& node) { SetResult<bool>(node, Arg<bool>(node, 0) && Arg<bool>(node, 1)); }
+void LogicalOr(TExprNode& node) { SetResult<bool>(node, Arg<bool>(node, 0) || Arg<bool>(node, 1)); }
+
 void AddNumericCompareWords(TExpressList& list) {
     AddComparison<std::equal_to<>>(list, "=");
     AddComparison<std::not_equal_to<>>(list, "<>");
@@ -82,8 +83,8 @@ void AddByteOrderCompareWords(TExpressList& list) {
 void AddLogicalWords(TExpressList& list) {
     constexpr auto B = TExpressionType::etBoolean;
     list.Add(TFunction::MakeOperator("NOT", "B", B, &Not, kNotPrecedence));
-    list.Add(TFunction::MakeOperator("AND", "BB", B, &And, kAndPrecedence));
-    list.Add(TFunction::MakeOperator("OR", "BB", B, &Or, kOrPrecedence));
+    list.Add(TFunction::MakeOperator("AND", "BB", B, &LogicalAnd, kAndPrecedence));
+    list.Add(TFunction::MakeOperator("OR", "BB", B, &LogicalOr, kOrPrecedence));
 }
 
 }  // namespace lodgera::expr

@@ -20,4 +20,8 @@ void AddLogicalWords(TExpressList& list);        // NOT, AND, OR
 void AddFunctionWords(TExpressList& list);       // STR, DTOS, SUBSTR, UPPERCASE, LOWERCASE
 void AddByteOrderCompareWords(TExpressList& list);
 
+// The routines of AND and OR (the chain may turn them into jumps).
+void LogicalAnd(TExprNode& node);
+void LogicalOr(TExprNode& node);
+
 }  // namespace lodgera::expr
