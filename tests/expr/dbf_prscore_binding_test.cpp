@@ -2,6 +2,7 @@
 // replacing an expression only on success, and the string comparison words.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -164,6 +165,28 @@ TEST(Binding, WordsOfTheTreeCanBeVisited) {
     std::vector<std::string> names;
     parser.VisitWords([&](const TExprWord& word) { names.push_back(word.Name()); });
     EXPECT_EQ(names, (std::vector<std::string>{"meno", "UPPERCASE", "'A'", "=", "nights", "1", ">", "AND"}));
+}
+
+// A compiler whose word list has a "--" operator: the scanner then reads two minus
+// signs as one token.
+class TDecrementParser : public TCustomExpressionParser {
+protected:
+    void LoadStringCompareWords(TExpressList& list) override {
+        TCustomExpressionParser::LoadStringCompareWords(list);
+        list.Add(TFunction::MakeOperator("--", "II", TExpressionType::etInteger, &Distance, kArithmeticPrecedence));
+    }
+
+private:
+    static void Distance(TExprNode& node) { SetResult<std::int32_t>(node, std::abs(Arg<std::int32_t>(node, 0) - Arg<std::int32_t>(node, 1))); }
+};
+
+TEST(Binding, DoubledMinusIsOneTokenOnlyWhenSuchAWordExists) {
+    TDecrementParser withWord;
+    withWord.Compile("2--7");
+    EXPECT_EQ(withWord.TreeText(), "(2 -- 7)");
+    withWord.Evaluate();
+    EXPECT_EQ(withWord.IntegerResult(), 5);
+    EXPECT_THROW(withWord.Compile("2++7"), EParserException);  // no "++" word: two plus signs
 }
 
 TEST(Binding, WithoutAHookUnknownNamesAreReported) {

@@ -9,6 +9,7 @@
 #include <unicode/uloc.h>
 
 #include "expr/dbf_prscore.h"
+#include "expr/parserexception.h"
 
 namespace lodgera::expr {
 namespace {
@@ -297,6 +298,28 @@ INSTANTIATE_TEST_SUITE_P(Functions, ExpressionCase, testing::Values(
     TCase{"LOWER('ČREŠŇA Abc')", kValue, "S črešňa abc"},
     TCase{"UPPERCASE('straße')", kValue, "S STRASSE"},
     TCase{"lowercase(s) = LOWER(UPPER(s))", kValue, "B T"}));
+
+// Nesting is limited so that a hostile text cannot exhaust the stack.
+TEST(ExpressionDepth, DeepTextsCompileUpToTheLimitAndFailCleanlyBeyondIt) {
+    const auto chain = [](int operators) {
+        std::string text = "1";
+        for (int i = 0; i < operators; ++i) text += "+1";
+        return text;
+    };
+    TCustomExpressionParser parser;
+    parser.Compile(chain(900));
+    parser.Evaluate();
+    EXPECT_EQ(parser.IntegerResult(), 901);
+    try {
+        parser.Compile(chain(5000));
+        FAIL();
+    } catch (const EParserException& e) {
+        EXPECT_STREQ(e.what(), "Expression nested too deeply");
+    }
+    parser.Compile(std::string(5000, '(') + "2" + std::string(5000, ')'));  // one level
+    parser.Evaluate();
+    EXPECT_EQ(parser.IntegerResult(), 2);
+}
 
 }  // namespace
 }  // namespace lodgera::expr
