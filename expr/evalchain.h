@@ -18,6 +18,8 @@ public:
     // other into its destination. A scalar leaf takes none either: its parent reads the
     // word's storage directly. AND and OR over operands that cannot raise an error become
     // jumps: the operands write into their destination and skip what their value decides.
+    // REQUIRES: only arithmetic routines raise errors (comparison and function routines
+    // added by a binding layer never do), so that skipping an operand is unobservable.
     static TExprNode* Link(TExprNode& root, void* dest);
 
     static void Run(TExprNode* node) {
