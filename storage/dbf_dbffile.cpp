@@ -133,7 +133,7 @@ void TDbfFile::Open() {
         ReadStructure(changed);
         if (changed && !forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
             if (NeedLocks())
-                RewriteHeaderLocked(0);  // another user may be adding records meanwhile
+                RewriteHeaderAtOpen();  // another user may be adding records meanwhile
             else
                 WriteHeader();
         }
@@ -311,7 +311,12 @@ void TDbfFile::BuildLayout() {
     codec_ = TFieldCodec(level_, dateTimeHandling_, nullOffset, nullWidth);
 }
 
-void TDbfFile::WriteHeader() {
+// The marker goes after the last record in the file: with others adding records at the
+// same time a record beyond the header's count may already be written, and the marker
+// must never land on it.
+void TDbfFile::WriteHeader() { WriteHeaderWithMarker(std::max(HeaderRecordCount(), RecordCount())); }
+
+void TDbfFile::WriteHeaderWithMarker(std::int64_t records) {
     if (Mode() == TPagedFileMode::pfReadOnly || HeaderLength() < 32) return;
     const platform::TDateParts today = platform::DecodeDate(Now());
     char* h = Header();
@@ -320,30 +325,55 @@ void TDbfFile::WriteHeader() {
     h[3] = static_cast<char>(today.Day);
     TPagedFile::WriteHeader();
     const char eof = 0x1A;
-    WriteRaw(static_cast<std::uint64_t>(HeaderLength() + HeaderRecordCount() * RecordLength()), &eof, 1);
+    WriteRaw(static_cast<std::uint64_t>(HeaderLength() + records * RecordLength()), &eof, 1);
 }
 
-// Rewrites the header under its lock, first re-reading it when other users may have
-// changed it. delta is added to the record count; 0 re-applies what opening corrected.
-void TDbfFile::RewriteHeaderLocked(int delta) {
+// The rewrite at open in a shared table: under the header lock, on the header as it is
+// now, with what opening corrected applied again.
+void TDbfFile::RewriteHeaderAtOpen() {
     const bool locked = LockPage(0, true);
-    if (NeedLocks()) {
-        ReadHeader();
-        if (delta == 0) {
-            const std::int64_t count = RecordCount();
-            if (count != HeaderRecordCount())
-                PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
-            if (IsDBaseLevel(level_)) {
-                char& version = Header()[0];
-                version = static_cast<char>(memo_ ? (version | 0x80) : (version & 0x7F));
-            }
-            if (dropIndexLink_) Header()[28] = 0;
-        }
+    ReadHeader();
+    // Records being added by others make the two counts differ for a moment: only a
+    // difference that no one is working on is corrected.
+    const std::int64_t count = RecordCount();
+    if (count != HeaderRecordCount() && !AddInProgress())
+        PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+    if (IsDBaseLevel(level_)) {
+        char& version = Header()[0];
+        version = static_cast<char>(memo_ ? (version | 0x80) : (version & 0x7F));
     }
-    const std::int64_t count = std::max<std::int64_t>(HeaderRecordCount() + delta, 0);
-    PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+    if (dropIndexLink_) Header()[28] = 0;
     WriteHeader();
     if (locked) UnlockPage(0);
+}
+
+// Adds delta to the header's record count and rewrites the header. A rollback (delta -1)
+// puts the marker after the remaining records and cuts what the failed record left
+// behind them, unless another user has written beyond it.
+// REQUIRES: the header lock is held (or the file needs no locks).
+void TDbfFile::AddToRecordCount(int delta) {
+    const std::int64_t count = std::max<std::int64_t>(HeaderRecordCount() + delta, 0);
+    PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
+    if (delta >= 0) {
+        WriteHeader();
+        return;
+    }
+    WriteHeaderWithMarker(count);
+    const std::int64_t end = HeaderLength() + count * RecordLength() + 1;
+    const std::int64_t size = FileSize();
+    if (size > end && size <= end + RecordLength()) TruncateRaw(static_cast<std::uint64_t>(end));
+}
+
+// Whether another user holds the lock of any record, i.e. is adding one: all record locks
+// (0xEFFFFFFE - n for n >= 1) lie below the header's, and one lock of that whole range
+// is refused while any of them is held.
+bool TDbfFile::AddInProgress() {
+    constexpr std::uint64_t headerLock = 0xEFFFFFFEull;
+    if (LockSection(0, headerLock, false)) {
+        UnlockSection(0, headerLock);
+        return false;
+    }
+    return LastLockConflict();
 }
 
 void TDbfFile::TryExclusive() {

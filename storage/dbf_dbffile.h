@@ -118,7 +118,10 @@ private:
     void OpenMemo(bool& changed);
     void OpenProductionIndex(bool& changed);
     void ApplyOpenChanges();
-    void RewriteHeaderLocked(int delta);
+    void RewriteHeaderAtOpen();
+    void AddToRecordCount(int delta);
+    void WriteHeaderWithMarker(std::int64_t records);
+    bool AddInProgress();
     void BuildLayout();
     void UpdateLockField(char* record) const;
     void CheckWritable() const;

@@ -2,8 +2,9 @@
 //
 // Locks (virtual, see TPagedFile): record n at 0xEFFFFFFE - n, the header at 0xEFFFFFFE.
 //  1. Record locks never wait: an edit of a record held by another user fails at once.
-//  2. The header lock waits, and is held only while the header is re-read, changed and
-//     written, so that the record count counts every record added by every user.
+//  2. The header lock waits, and is held while the header is re-read, changed and
+//     written and the new record is written, so that the record count counts every
+//     record added by every user and the end-of-file marker follows the last record.
 //  3. A user adding record n holds its lock from choosing n until the record is written;
 //     a candidate number is taken only when its lock is granted and the file does not
 //     already hold that record (a user who finished adding it has released the lock).
@@ -83,12 +84,18 @@ void TDbfFile::UpdateLockField(char* record) const {
 
 std::int64_t TDbfFile::Insert(char* record) {
     CheckWritable();
-    // 1. The first free record number whose lock this user gets.
+    // 1. The first free record number whose lock this user gets. A number whose slot
+    // already holds a record (its deletion flag) was added completely by another user
+    // after the count was taken; a slot without one is free, or left for a user who
+    // still holds its lock.
     std::int64_t n = RecordCount() + 1;
     for (;; ++n) {
         if (LockPage(n, false)) {
-            if (!NeedLocks() || RecordCount() < n) break;
-            UnlockPage(n);  // added completely by another user after the count was taken
+            char flag = 0;
+            if (!NeedLocks() || ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) != 1 ||
+                (flag != ' ' && flag != '*'))
+                break;
+            UnlockPage(n);
         } else if (!LastLockConflict()) {
             throw EDbfError(msg::RecordLocked);
         }
@@ -137,27 +144,28 @@ std::int64_t TDbfFile::Insert(char* record) {
         }
     }
 
-    // 4. One more record in the header.
-    RewriteHeaderLocked(+1);
-    // 5. The header or the end-of-file marker could not be written.
-    if (WriteError()) {
-        RewriteHeaderLocked(-1);
+    // 4-8. Under the header lock: one more record in the header, then the record itself.
+    // (The record is written before the header lock is released so that no other user's
+    // end-of-file marker, written after the last record it sees, can land on it.)
+    const bool headerLocked = LockPage(0, true);
+    if (NeedLocks()) ReadHeader();
+    AddToRecordCount(+1);
+    bool failed = WriteError();  // the header or the end-of-file marker
+    if (!failed) {
+        if (lockField_ >= 0) UpdateLockField(record);
+        WriteRecord(n, record);
+        failed = WriteError();
+    }
+    if (failed) {
+        AddToRecordCount(-1);  // the count goes back
+        if (headerLocked) UnlockPage(0);
         UnlockPage(n);
         RemoveKeys(n, record, indexFiles_.size());
         ResetWriteError();
         throw EDbfWriteError(msg::WriteError);
     }
-    // 6, 7. The record itself.
-    if (lockField_ >= 0) UpdateLockField(record);
-    WriteRecord(n, record);
+    if (headerLocked) UnlockPage(0);
     UnlockPage(n);
-    // 8. The record could not be written: the count goes back.
-    if (WriteError()) {
-        RewriteHeaderLocked(-1);
-        RemoveKeys(n, record, indexFiles_.size());
-        ResetWriteError();
-        throw EDbfWriteError(msg::WriteError);
-    }
     return n;
 }
 

@@ -180,6 +180,23 @@ bool TPagedFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t co
     return true;
 }
 
+bool TPagedFile::TruncateRaw(std::uint64_t size) {
+    if (!stream_ || !stream_->Truncate(size)) return false;
+    cachedSize_ = static_cast<std::int64_t>(size);
+    needRecalc_ = true;
+    return true;
+}
+
+std::int64_t TPagedFile::FileSize() {
+    if (!stream_) return 0;
+    const std::int64_t size = stream_->Size();
+    if (size >= 0 && size != cachedSize_) {
+        cachedSize_ = size;
+        needRecalc_ = true;
+    }
+    return size;
+}
+
 std::int64_t TPagedFile::ReadRecord(std::int64_t n, void* buffer) {
     if (n < 0) return 0;
     return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), buffer,

@@ -110,6 +110,8 @@ protected:
     // Raw access for the owner's own bytes (terminator, end-of-file marker).
     std::int64_t ReadRaw(std::uint64_t offset, void* buffer, std::size_t count);
     bool WriteRaw(std::uint64_t offset, const void* data, std::size_t count);
+    bool TruncateRaw(std::uint64_t size);
+    std::int64_t FileSize();  // as the system sees it now
     void GrowCachedSize(std::uint64_t end);
 
 private:

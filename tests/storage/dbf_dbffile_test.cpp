@@ -344,7 +344,7 @@ TEST_F(DbfFileTest, ExistingProductionIndexGoesToTheRegisteredOpener) {
     EXPECT_EQ(opened, dir_.Path("HOSTIA.MDX"));
 }
 
-// Every header byte of a valid table replaced by a few values: opening either refuses the
+// Every header byte of a valid table (in a memory stream) replaced by a few values: opening either refuses the
 // file with EDbfError or gives fields that every record can be read through (the
 // sanitizer build checks that nothing is read out of bounds).
 TEST_F(DbfFileTest, CorruptHeadersAreRefusedOrReadSafely) {
@@ -356,10 +356,12 @@ TEST_F(DbfFileTest, CorruptHeadersAreRefusedOrReadSafely) {
         for (const unsigned char value : {0x00, 0x01, 0x0D, 0x2B, 0x49, 0x4F, 0x7F, 0xFF}) {
             std::string bytes = good;
             bytes[offset] = static_cast<char>(value);
-            WriteBytes(path_, bytes);
+            auto stream = platform::NewMemoryFile();
+            stream->WriteAt(0, bytes.data(), bytes.size());
             TDbfFile t;
+            t.SetMemoryStream(std::move(stream));
             try {
-                Open(t, TPagedFileMode::pfReadOnly);
+                Open(t, TPagedFileMode::pfMemoryOpen);
             } catch (const EDbfError&) {
                 ++refused;
                 continue;

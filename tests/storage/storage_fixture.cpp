@@ -32,7 +32,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-int InChild(const std::function<int()>& body) {
+int SpawnChild(const std::function<int()>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
         int code = 99;
@@ -43,10 +43,16 @@ int InChild(const std::function<int()>& body) {
         }
         _exit(code);
     }
+    return pid;
+}
+
+int WaitChild(int pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int InChild(const std::function<int()>& body) { return WaitChild(SpawnChild(body)); }
 
 std::string Descriptor(std::string_view name, char type, int length, int decimals) {
     std::string d(32, '\0');

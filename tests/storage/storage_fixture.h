@@ -28,6 +28,9 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 
 // Runs body in a forked child process and answers its exit code (-1 when it crashed).
 int InChild(const std::function<int()>& body);
+// Starts body in a forked child process; WaitChild answers its exit code.
+int SpawnChild(const std::function<int()>& body);
+int WaitChild(int pid);
 
 // A table file put together byte by byte.
 struct TRawField {
