@@ -75,21 +75,45 @@ bool AllBlank(const char* p, int n) {
     return true;
 }
 
+// Blank-padded fields are the common case: eight blanks are compared at a time.
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    constexpr std::uint64_t Blanks = 0x2020202020202020ull;
+    std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + n - 8, 8);
+        if (word != Blanks) break;
+        n -= 8;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     return s;
 }
 
-// A decimal integer with an optional sign, nothing else.
+// A decimal integer with an optional sign, nothing else, within 64 bits.
 bool ParseInt(std::string_view s, std::int64_t& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
     if (s.empty()) return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    std::uint64_t v = 0;
+    if (s.size() <= 19) {  // cannot overflow 64 unsigned bits
+        for (const char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    } else {
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    }
+    if (v > (negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull)) return false;
+    out = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+    return true;
 }
 
 // A decimal number with "." as the separator and an optional exponent.

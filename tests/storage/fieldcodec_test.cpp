@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{'N', 5, 0, "  1 2", K::vkInteger, 0},
         TReadCase{'N', 10, 0, "1234567890", K::vkInteger, 1234567890},
         TReadCase{'N', 20, 0, "99999999999999999999", K::vkInteger, 0},  // beyond 64 bits
+        TReadCase{'N', 20, 0, "-9223372036854775808", K::vkInteger, INT64_MIN},
+        TReadCase{'N', 20, 0, " 9223372036854775808", K::vkInteger, 0},
+        TReadCase{'N', 20, 0, "00000000000000000012", K::vkInteger, 12},
+        TReadCase{'N', 5, 0, "    -", K::vkInteger, 0},
         TReadCase{'N', 8, 2, "    3.14", K::vkFloat, 0, 3.14},
         TReadCase{'N', 8, 2, "   -0.50", K::vkFloat, 0, -0.5},
         TReadCase{'F', 8, 2, "     1e3", K::vkFloat, 0, 1000},
