@@ -144,9 +144,11 @@ void TDbfFile::Open() {
 }
 
 void TDbfFile::Close() {
+    FlushMarker();
     indexFiles_.clear();
     memo_.reset();
     TPagedFile::Close();
+    markerRecords_ = -1;
 }
 
 void TDbfFile::ReadStructure(bool& changed) {
@@ -324,8 +326,16 @@ void TDbfFile::WriteHeaderWithMarker(std::int64_t records) {
     h[2] = static_cast<char>(today.Month);
     h[3] = static_cast<char>(today.Day);
     TPagedFile::WriteHeader();
+    // Unshared, the marker waits for the close like the header (one write per record added).
+    markerRecords_ = records;
+    if (NeedLocks()) FlushMarker();
+}
+
+void TDbfFile::FlushMarker() {
+    if (markerRecords_ < 0 || !Active()) return;
     const char eof = 0x1A;
-    WriteRaw(static_cast<std::uint64_t>(HeaderLength() + records * RecordLength()), &eof, 1);
+    WriteRaw(static_cast<std::uint64_t>(HeaderLength() + markerRecords_ * RecordLength()), &eof, 1);
+    markerRecords_ = -1;
 }
 
 // The rewrite at open in a shared table: under the header lock, on the header as it is
@@ -377,6 +387,7 @@ bool TDbfFile::AddInProgress() {
 }
 
 void TDbfFile::TryExclusive() {
+    FlushMarker();
     TPagedFile::TryExclusive();
     if (!InExclusiveSwitch()) return;
     for (auto& index : indexFiles_) index->TryExclusive();
@@ -384,6 +395,7 @@ void TDbfFile::TryExclusive() {
 }
 
 void TDbfFile::EndExclusive() {
+    FlushMarker();
     if (InExclusiveSwitch()) {
         for (auto& index : indexFiles_) index->EndExclusive();
         if (memo_) memo_->EndExclusive();

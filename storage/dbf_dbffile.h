@@ -121,6 +121,7 @@ private:
     void RewriteHeaderAtOpen();
     void AddToRecordCount(int delta);
     void WriteHeaderWithMarker(std::int64_t records);
+    void FlushMarker();
     bool AddInProgress();
     void BuildLayout();
     void UpdateLockField(char* record) const;
@@ -140,6 +141,7 @@ private:
     TFieldCodec codec_;
     std::vector<char> blank_;
     std::vector<char> prev_;
+    std::int64_t markerRecords_ = -1;  // an end-of-file marker not yet written (unshared)
     std::unique_ptr<IMemoFile> memo_;
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
 };
