@@ -95,7 +95,7 @@ TDbfFile::~TDbfFile() {
 
 void TDbfFile::SetDateTimeHandling(TDateTimeHandling handling) {
     dateTimeHandling_ = handling;
-    BuildLayout();
+    codec_ = TFieldCodec(level_, dateTimeHandling_, nullFlagsOffset_, nullFlagsWidth_);
 }
 
 void TDbfFile::SetClock(const platform::IClock* clock) { clock_ = clock; }
@@ -295,7 +295,10 @@ void TDbfFile::OpenProductionIndex(bool& changed) {
 }
 
 void TDbfFile::BuildLayout() {
-    int nullOffset = -1, nullWidth = 0;
+    int& nullOffset = nullFlagsOffset_;
+    int& nullWidth = nullFlagsWidth_;
+    nullOffset = -1;
+    nullWidth = 0;
     blank_.assign(static_cast<std::size_t>(RecordLength()), ' ');
     for (const TDbfFieldDef& f : fields_) {
         char* p = blank_.data() + f.Offset;

@@ -14,10 +14,13 @@
 //                      for (int64_t n = 1, c = t.RecordCount(); n <= c; ++n) {
 //                          if (t.ReadRecord(n, rec.data()) < t.RecordLength()) break;
 //                          bool deleted = rec[0] == '*'; ... }
-//                      (ReadRecords reads a block of records at once for long scans.)
+//                      For long scans ReadRecords(n, k, buf) reads k records in one call into a
+//                      buffer of k * RecordLength() bytes (memory stays bounded by k).
+//                      A shared table's RecordCount() asks the system for the size each time.
 //   Read a field:      TFieldValue v; if (t.GetFieldData(*f, rec.data(), v)) use v.Integer /
-//                      v.Float / v.Boolean / v.Text by v.Kind; FieldBytes() gives the stored bytes.
-//                      Neither allocates.
+//                      v.Float / v.Boolean / v.Text by v.Kind (vkDate: v.Float is a date value);
+//                      false means null. FieldBytes() gives the stored bytes (numbers as their
+//                      digits). Neither allocates; v.Text points into rec.
 //   Add a record:      std::vector<char> rec(t.RecordLength()); t.InitRecord(rec.data());
 //                      t.SetFieldData(*f, rec.data(), TFieldValue::OfText("Novak")); ...
 //                      int64_t n = t.Insert(rec.data());   // EDbfWriteError on a full disk
@@ -25,7 +28,10 @@
 //                      change fields, t.WriteRecordBack(n, rec.data()) or t.UnlockRecord(n).
 //   Delete a record:   LockRecord, rec[0] = '*', RecordDeleted(n, rec), WriteRecordBack.
 //   Create a table:    TDbfFieldDefs defs; defs.Add(DefineNativeField("NAME", 'C', 20, 0, 4));
-//                      TDbfFile::CreateTable(path, 4, 0xC8, defs);
+//                      (or DefineField(name, ftDate, 0, 0, level) from a dataset type)
+//                      TDbfFile::CreateTable(path, 4, 0xC8, defs);  // language 0: the default
+//   Errors:            EDbfError (EDbfWriteError) with the engine's messages; EFileNotFound for
+//                      a missing file; platform::EFOpenError when another user's sharing refuses.
 //
 // Text is handed over as stored in the file (the table's code page).
 #pragma once
@@ -139,6 +145,8 @@ private:
     TDbfFieldDefs fields_;
     int lockField_ = -1;
     TFieldCodec codec_;
+    int nullFlagsOffset_ = -1;  // the _NULLFLAGS field in the record (Visual FoxPro)
+    int nullFlagsWidth_ = 0;
     std::vector<char> blank_;
     std::vector<char> prev_;
     std::int64_t markerRecords_ = -1;  // an end-of-file marker not yet written (unshared)
