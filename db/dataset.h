@@ -250,6 +250,8 @@ private:
     void ClearBuffers();
     void ActivateBuffers();
     void SetCurrentRecord(int index);
+    // Reads the next or prior record into the spare slot after the window.
+    bool FetchIntoSpare(TGetMode mode);
     bool FetchNext();
     bool FetchPrior();
     int GetNextRecords();

@@ -91,12 +91,11 @@ void TDataSet::UpdateCursorPos() {
     if (count_ > 0) SetCurrentRecord(active_);
 }
 
-bool TDataSet::FetchNext() {
-    if (count_ > 0) SetCurrentRecord(count_ - 1);
+bool TDataSet::FetchIntoSpare(TGetMode mode) {
     TSlot& spare = slots_[count_];
     TGetResult result;
     try {
-        result = GetRecord(spare.Data.get(), gmNext);
+        result = GetRecord(spare.Data.get(), mode);
     } catch (...) {
         CursorPosChanged();
         throw;
@@ -106,6 +105,12 @@ bool TDataSet::FetchNext() {
         return false;
     }
     spare.Flag = bfCurrent;
+    return true;
+}
+
+bool TDataSet::FetchNext() {
+    if (count_ > 0) SetCurrentRecord(count_ - 1);
+    if (!FetchIntoSpare(gmNext)) return false;
     if (count_ == 0) {
         ActivateBuffers();
     } else if (count_ < bufferCount_) {
@@ -122,19 +127,7 @@ bool TDataSet::FetchNext() {
 
 bool TDataSet::FetchPrior() {
     if (count_ > 0) SetCurrentRecord(0);
-    TSlot& spare = slots_[count_];
-    TGetResult result;
-    try {
-        result = GetRecord(spare.Data.get(), gmPrior);
-    } catch (...) {
-        CursorPosChanged();
-        throw;
-    }
-    if (result != grOK) {
-        CursorPosChanged();
-        return false;
-    }
-    spare.Flag = bfCurrent;
+    if (!FetchIntoSpare(gmPrior)) return false;
     if (count_ == 0) {
         ActivateBuffers();
     } else {
