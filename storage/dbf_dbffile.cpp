@@ -178,13 +178,17 @@ void TDbfFile::ReadStructure(bool& changed) {
         PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
         changed = true;
     }
-    // The code pages of the text (the translation itself is the dataset's).
+    // The code pages of the text (the translation itself is the dataset's). Level 7 takes
+    // its language byte from the driver name (header bytes 32-62).
     const char* driverName = Header() + 32;
-    codePage_ = TableCodePagesAtOpen(level_, languageByte_,
-                                     level_ == LevelDBase7 ? std::string_view(driverName, strnlen(driverName, 31))
-                                                           : std::string_view(),
-                                     DbfGlobals().DefaultOpenCodePage)
-                    .FileCodePage;
+    const TTableCodePages pages =
+        TableCodePagesAtOpen(level_, languageByte_,
+                             level_ == LevelDBase7 ? std::string_view(driverName, strnlen(driverName, 31))
+                                                   : std::string_view(),
+                             DbfGlobals().DefaultOpenCodePage);
+    languageByte_ = pages.LanguageByte;
+    codePage_ = pages.FileCodePage;
+    useCodePage_ = pages.UseCodePage;
     ReadFieldDescriptors();
     OpenMemo(changed);
     OpenProductionIndex(changed);

@@ -7,6 +7,7 @@
 //                      t.Open();   // pfReadOnly, pfExclusiveOpen likewise; EDbfError when invalid
 //                      (ForceClose() set: the table has no usable structure; do not read it)
 //   Header facts:      DbfVersion() (the level), VersionByte(), LanguageByte(), CodePage(),
+//                      UseCodePage() (text: storage/tabletranslation.h, storage/dbf_parser.h),
 //                      HeaderRecordCount(), RecordLength(), HeaderLength(), HasProductionIndex()
 //   Fields:            FieldDefs() (name, FieldType, NativeFieldType, Size, Precision, ...),
 //                      FindField("NAME")
@@ -73,7 +74,12 @@ public:
     std::uint8_t VersionByte() const;
     std::uint8_t LanguageByte() const { return languageByte_; }
     void SetLanguageByte(std::uint8_t b) { languageByte_ = b; }  // before WriteNewStructure; 0: default
+    // The code page the text is stored in (0: none known), and the one it is read and
+    // written in: the same, or the default code page for opening when none is known. A
+    // dataset whose OnLanguageWarning forces another code page sets it here.
     int CodePage() const { return codePage_; }
+    int UseCodePage() const { return useCodePage_; }
+    void SetUseCodePage(int codePage) { useCodePage_ = codePage; }
     std::int64_t HeaderRecordCount() const;
     bool HasProductionIndex() const;
 
@@ -138,6 +144,7 @@ private:
     int level_ = LevelDBase4;
     std::uint8_t languageByte_ = 0;
     int codePage_ = 0;
+    int useCodePage_ = 0;
     bool forceClose_ = false;
     bool dropIndexLink_ = false;
     TDateTimeHandling dateTimeHandling_ = TDateTimeHandling::dtBDETimeStamp;

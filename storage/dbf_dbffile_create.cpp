@@ -163,6 +163,7 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     for (int i = 0; i < fields_.Count(); ++i)
         if (fields_[i].FieldName == "_DBASELOCK") lockField_ = i;
     codePage_ = CodePageOfLanguageByte(languageByte_);
+    useCodePage_ = codePage_ != 0 ? codePage_ : DbfGlobals().DefaultOpenCodePage;
     BuildLayout();
     WriteHeader();
 
