@@ -1,0 +1,82 @@
+// dbftool create FILE --level N [--language 0xNN] FIELD...: a new, empty table.
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "storage/dbf_dbffile.h"
+#include "tools/dbftool_command.h"
+#include "tools/dbftool_fieldspec.h"
+
+namespace lodgera::tools {
+namespace {
+
+constexpr const char* Usage = "Usage: dbftool create FILE --level N [--language 0xNN] NAME:TYPE[:LENGTH[:DECIMALS]]...\n";
+
+// A decimal number, or hexadecimal after "0x".
+bool ParseByteOrLevel(const std::string& text, int& out) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* begin = text.data() + (hex ? 2 : 0);
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(begin, end, out, hex ? 16 : 10);
+    return begin != end && r.ec == std::errc() && r.ptr == end;
+}
+
+int RunCreate(const std::vector<std::string>& args) {
+    std::string file;
+    int level = 0;
+    int language = 0;
+    std::vector<std::string> specs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--level" || a == "--language") {
+            if (i + 1 == args.size()) {
+                std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), Usage);
+                return 2;
+            }
+            int& target = a == "--level" ? level : language;
+            if (!ParseByteOrLevel(args[++i], target)) {
+                std::fprintf(stderr, "%s: \"%s\" is not a number\n", a.c_str(), args[i].c_str());
+                return 2;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "Unknown option \"%s\"\n%s", a.c_str(), Usage);
+            return 2;
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            specs.push_back(a);
+        }
+    }
+    if (file.empty() || specs.empty() || level == 0) {
+        std::fprintf(stderr, "%s", Usage);
+        return 2;
+    }
+    if (level != storage::LevelDBase3 && level != storage::LevelDBase4 && level != storage::LevelDBase7 &&
+        level != storage::LevelFoxPro && level != storage::LevelVisualFoxPro)
+        throw std::runtime_error("Level " + std::to_string(level) + " is not one of 3, 4, 7, 25, 30.");
+    if (language < 0 || language > 0xFF) throw std::runtime_error("The language byte must be between 0x00 and 0xFF.");
+
+    storage::TDbfFieldDefs defs;
+    for (const std::string& spec : specs) {
+        storage::TDbfFieldDef f = ParseFieldSpec(spec, level);
+        if (defs.Find(f.FieldName)) throw std::runtime_error("Field \"" + f.FieldName + "\" is given twice.");
+        defs.Add(std::move(f));
+    }
+    // Creating would empty an existing table.
+    if (platform::DefaultFileSystem().Exists(file)) throw std::runtime_error("\"" + file + "\" already exists.");
+    storage::TDbfFile::CreateTable(file, level, static_cast<std::uint8_t>(language), defs);
+    return 0;
+}
+
+const TCommandRegistrar registrar({"create", "create FILE --level N [--language 0xNN] NAME:TYPE[:LENGTH[:DECIMALS]]...",
+                                   "a new, empty table of level 3, 4, 7, 25 (FoxPro) or 30 (Visual FoxPro); TYPE is "
+                                   "a native type letter (C N F L D M B G I + O @ T Y P Q V W as the level allows); "
+                                   "C, N and F need a length; language 0 or none: the engine's default; an "
+                                   "existing file is left alone",
+                                   &RunCreate});
+
+}  // namespace
+}  // namespace lodgera::tools

@@ -1,0 +1,116 @@
+// dbftool import FILE CSV: appends the rows of a CSV in the dump format to a table, each
+// through the engine's add-record protocol (the table stays shared with other users).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/dbftool_cells.h"
+#include "tools/dbftool_command.h"
+#include "tools/dbftool_csv.h"
+#include "tools/dbftool_scan.h"
+
+namespace lodgera::tools {
+namespace {
+
+constexpr const char* DeletedColumn = "_DELETED";
+
+std::string Where(long line, std::size_t column, const std::string& name) {
+    return "CSV line " + std::to_string(line) + ", column " + std::to_string(column) +
+           (name.empty() ? "" : " (" + name + ")");
+}
+
+// The field of each column of the header row; null for the _DELETED column.
+std::vector<const storage::TDbfFieldDef*> MapColumns(const storage::TDbfFile& table,
+                                                     const std::vector<std::string>& header, long line,
+                                                     int& deletedColumn) {
+    std::vector<const storage::TDbfFieldDef*> columns;
+    deletedColumn = -1;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const std::string& name = header[i];
+        const storage::TDbfFieldDef* f = table.ForceClose() ? nullptr : table.FindField(name);
+        if (name == DeletedColumn && !f) {
+            if (deletedColumn >= 0) throw ECsvError(Where(line, i + 1, name) + ": the column is given twice.");
+            deletedColumn = static_cast<int>(i);
+        } else if (!f || f->IsSystemField) {
+            throw ECsvError(Where(line, i + 1, name) + ": the table has no field \"" + name + "\".");
+        } else {
+            for (const storage::TDbfFieldDef* g : columns)
+                if (g == f) throw ECsvError(Where(line, i + 1, name) + ": the field is given twice.");
+        }
+        columns.push_back(f);
+    }
+    return columns;
+}
+
+// Builds the record of one row; nothing is written when a cell does not fit.
+void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage::TDbfFieldDef*>& columns,
+                 int deletedColumn, const std::vector<std::string>& cells, long line, char* record) {
+    if (cells.size() != columns.size()) {
+        const std::size_t column = std::min(cells.size(), columns.size()) + 1;
+        throw ECsvError(Where(line, column, "") + ": the row has " + std::to_string(cells.size()) +
+                        " cells where the header row has " + std::to_string(columns.size()) + ".");
+    }
+    table.InitRecord(record);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const storage::TDbfFieldDef* f = columns[i];
+        if (!f) {
+            if (cells[i] != "" && cells[i] != "*")
+                throw ECsvError(Where(line, i + 1, DeletedColumn) + ": \"" + cells[i] + "\" is neither * nor empty.");
+            record[0] = cells[i] == "*" ? '*' : ' ';
+            continue;
+        }
+        try {
+            PutCellText(table, *f, cells[i], record);
+        } catch (const std::exception& e) {  // the cell's reason, or the engine's "does not fit"
+            throw ECsvError(Where(line, i + 1, f->FieldName) + ": " + e.what());
+        }
+    }
+}
+
+int RunImport(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "Usage: dbftool import FILE CSV\n");
+        return 2;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(args[1] == "-" ? stdin : std::fopen(args[1].c_str(), "rb"),
+                                                       [](std::FILE* f) { return f == stdin ? 0 : std::fclose(f); });
+    if (!in) throw std::runtime_error("Cannot open \"" + args[1] + "\": " + std::strerror(errno));
+
+    storage::TDbfFile table;
+    OpenTable(table, args[0], storage::TPagedFileMode::pfSharedOpen);
+    TCsvReader csv(in.get());
+    std::vector<std::string> cells;
+    long long added = 0;
+    try {
+        if (!csv.ReadRow(cells)) throw ECsvError("The CSV has no header row.");
+        int deletedColumn = -1;
+        const auto columns = MapColumns(table, cells, csv.RowLine(), deletedColumn);
+        std::vector<char> record(static_cast<std::size_t>(table.RecordLength()));
+        while (csv.ReadRow(cells)) {
+            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), record.data());
+            table.Insert(record.data());
+            ++added;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%lld record%s added before it; the import stopped there.\n", added,
+                     added == 1 ? "" : "s");
+        return 1;
+    }
+    return 0;
+}
+
+const TCommandRegistrar registrar({"import", "import FILE CSV",
+                                   "appends the rows of a CSV in the dump format (CSV \"-\": standard input) "
+                                   "through the add-record protocol; columns are matched to fields by name, "
+                                   "missing fields stay blank, an optional _DELETED column marks deleted "
+                                   "records; a row that does not fit stops the import with its line and column",
+                                   &RunImport});
+
+}  // namespace
+}  // namespace lodgera::tools
