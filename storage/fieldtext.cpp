@@ -121,7 +121,8 @@ double AsFloat(const TDbfFieldDef& f, const TFieldValue& v) {
 }
 TDateTime AsDate(const TDbfFieldDef& f, const TFieldValue& v) {
     const double d = AsFloat(f, v);
-    if (!(d >= MinDate && d < MaxDate)) {
+    // The day is the whole part: a time of day on 1 January 1 lies below MinDate.
+    if (!(std::trunc(d) >= MinDate && d < MaxDate)) {
         char text[64];
         std::snprintf(text, sizeof text, "%.15g", d);
         throw EDbfError(TooWide(f, text));

@@ -147,7 +147,8 @@ void AppendCellText(const storage::TDbfFile& table, const TDbfFieldDef& f, const
 
 void PutCellText(const storage::TDbfFile& table, const TDbfFieldDef& f, std::string_view text, char* record) {
     if (text.empty()) {
-        table.SetFieldData(f, record, TFieldValue::Null());
+        // Var-binary data has no blank: empty is a value of no bytes.
+        table.SetFieldData(f, record, f.FieldType == storage::ftVarBytes ? TFieldValue::OfText("") : TFieldValue::Null());
         return;
     }
     if (f.IsBlob()) Refuse("memo contents cannot be imported.");

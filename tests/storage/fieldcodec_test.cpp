@@ -257,6 +257,21 @@ TEST(BinaryValues, IntegerOutsideThirtyTwoBitsIsRefused) {
     EXPECT_EQ(rec, Record("####"));
 }
 
+// A time of day on 1 January 1 (day -693593) lies below the day as a number, since the
+// fraction of a date before day 0 is subtracted; the day decides whether it can be stored.
+TEST(BinaryValues, DateTimeOnTheFirstDayOfTheRange) {
+    const TFieldCodec l7(7, TDateTimeHandling::dtBDETimeStamp, -1, 0);
+    const TFieldCodec fox(30, TDateTimeHandling::dtBDETimeStamp, -1, 0);
+    for (const auto& [codec, field] : {std::pair{&l7, Field('@', 8, 0, 7)}, std::pair{&fox, Field('T', 8, 0, 30)}}) {
+        std::string rec = Record(std::string(8, '#'));
+        codec->Write(field, rec.data(), TFieldValue::OfDate(-693593.5));
+        TFieldValue v;
+        ASSERT_TRUE(codec->Read(field, rec.data(), v));
+        EXPECT_NEAR(v.Float, -693593.5, 1e-9);
+        EXPECT_THROW(codec->Write(field, rec.data(), TFieldValue::OfDate(-693594.0)), EDbfError);
+    }
+}
+
 TEST(BinaryValues, BinaryFieldNarrowerThanItsEncodingIsNeverReadBeyond) {
     const TFieldCodec codec(7, TDateTimeHandling::dtBDETimeStamp, -1, 0);
     const TDbfFieldDef f = Field('O', 2, 0, 7);  // as a corrupt descriptor would give
