@@ -1,0 +1,62 @@
+// TDbf: the editing hooks. A record is locked and re-read from the disk when an edit
+// starts, written back (or added) by a post, released by a cancel; a delete is a locked
+// edit that sets the deletion flag and posts at once.
+//
+// Invariant: editRecNo_ > 0 exactly while this dataset holds the lock of that record
+// for an edit (dsEdit); every way out of the edit (post, cancel, close) releases it.
+#include <cstring>
+
+#include "storage/dbf.h"
+#include "storage/dbf_cursor.h"
+#include "storage/dbf_dbffile.h"
+
+namespace lodgera::storage {
+
+void TDbf::InternalInitRecord(std::uint8_t* buffer) {
+    std::memset(buffer, 0, RecordPrefix);
+    if (file_) file_->InitRecord(reinterpret_cast<char*>(buffer + RecordPrefix));
+}
+
+void TDbf::InternalEdit() {
+    const std::int64_t n = cursor_->PhysicalRecNo();
+    // Without waiting: "Record locked." when another user holds it. The record is read
+    // again under the lock, so the edit starts from what the disk holds now.
+    file_->LockRecord(n, reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix));
+    editRecNo_ = n;
+}
+
+void TDbf::InternalPost() {
+    char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
+    if (State() == db::dsEdit) {
+        // A failed write leaves the record locked and the dataset editing.
+        file_->WriteRecordBack(editRecNo_, record);
+        editRecNo_ = -1;
+    } else {
+        // Added at the end of the file whatever the current position; the view follows it.
+        const std::int64_t n = file_->Insert(record);
+        cursor_->SetPhysicalRecNo(n);
+    }
+}
+
+void TDbf::InternalCancel() {
+    if (editRecNo_ > 0 && file_) file_->UnlockRecord(editRecNo_);
+    editRecNo_ = -1;
+}
+
+void TDbf::InternalDelete() {
+    const std::int64_t n = cursor_->PhysicalRecNo();
+    char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
+    file_->LockRecord(n, record);
+    const char flag = record[0];
+    try {
+        record[0] = '*';
+        file_->RecordDeleted(n, record);
+        file_->WriteRecordBack(n, record);
+    } catch (...) {
+        record[0] = flag;  // the view shows the record as the disk still holds it
+        file_->UnlockRecord(n);
+        throw;
+    }
+}
+
+}  // namespace lodgera::storage

@@ -1,0 +1,79 @@
+// TDbf: fetching records through the cursor, with visibility, calculated fields and the
+// filter; cursor moves. Fetching allocates nothing.
+#include <cstring>
+
+#include "storage/dbf.h"
+#include "storage/dbf_cursor.h"
+#include "storage/dbf_dbffile.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+void PutInt64(std::uint8_t* p, std::int64_t v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
+bool TDbf::ReadCursorRecord(std::uint8_t* buffer) {
+    const std::int64_t p = cursor_->PhysicalRecNo();
+    if (p < 1) return false;
+    return file_->ReadRecord(p, buffer + RecordPrefix) == static_cast<std::int64_t>(recordLength_);
+}
+
+bool TDbf::Visible(const std::uint8_t* buffer) const {
+    return showDeleted_ || buffer[RecordPrefix] != '*';
+}
+
+db::TGetResult TDbf::GetRecord(std::uint8_t* buffer, db::TGetMode mode) {
+    db::TGetResult result = db::grOK;
+    if (!cursor_) {
+        result = db::grEOF;
+    } else {
+        for (;;) {
+            if (mode == db::gmNext && !cursor_->Next()) {
+                result = db::grEOF;
+                break;
+            }
+            if (mode == db::gmPrior && !cursor_->Prior()) {
+                result = db::grBOF;
+                break;
+            }
+            if (!ReadCursorRecord(buffer)) {
+                result = db::grError;
+                break;
+            }
+            if (Visible(buffer)) {
+                PutInt64(buffer + PhysicalOffset, cursor_->PhysicalRecNo());
+                PutInt64(buffer + SequentialOffset, cursor_->SequentialRecNo());
+                // Calculated fields come first: OnFilterRecord may read them (the filter
+                // expression sees stored fields only).
+                CalculateFields(buffer);
+                if (!(Filtered() || FindInProgress()) || FilterAccepts(buffer)) return db::grOK;
+            }
+            if (mode == db::gmCurrent) {
+                result = db::grError;
+                break;
+            }
+        }
+    }
+    PutInt64(buffer + PhysicalOffset, -1);
+    return result;
+}
+
+bool TDbf::FilterAccepts(std::uint8_t* buffer) {
+    return FilterExpressionAccepts(buffer) && DoFilterRecord(buffer);
+}
+
+void TDbf::InternalFirst() {
+    if (cursor_) cursor_->First();
+}
+
+void TDbf::InternalLast() {
+    if (cursor_) cursor_->Last();
+}
+
+void TDbf::InternalSetToRecord(const std::uint8_t* buffer) {
+    if (cursor_) cursor_->SetPhysicalRecNo(GetBookmarkData(buffer));
+}
+
+}  // namespace lodgera::storage

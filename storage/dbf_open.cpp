@@ -1,0 +1,155 @@
+// TDbf: opening, closing, field definitions, the translation mode and table creation.
+#include <algorithm>
+#include <string>
+
+#include "platform/collator.h"
+#include "storage/dbf.h"
+#include "storage/dbf_cursor.h"
+#include "storage/dbf_dbffile.h"
+#include "storage/lang/dbfglobals.h"
+
+namespace lodgera::storage {
+
+void TDbf::InternalOpen() {
+    // 1. Nothing of an earlier opening is kept.
+    cursor_.reset();
+    file_.reset();
+    translator_.reset();
+    storedFields_.clear();
+    editRecNo_ = -1;
+    if (Storage == stoMemory) throw EDbfError("Tables in memory are not supported.");
+    const std::string fileName = PhysicalFileName();
+
+    // 2. A missing table is created when the open mode says so and nobody objects.
+    if ((OpenMode == omAutoCreate || OpenMode == omTemporary) && !fs_.Exists(fileName)) {
+        bool doCreate = true;
+        if (BeforeAutoCreate) BeforeAutoCreate(*this, doCreate);
+        if (!doCreate) throw db::EAbort();
+        CreateTableFile(fileName);
+    }
+    try {
+        OpenTableFile();                    // 3.
+        tableLevel_ = file_->DbfVersion();  // 4.
+        recordLength_ = file_->ForceClose() ? 0 : static_cast<std::size_t>(file_->RecordLength());
+        BuildFieldDefs(*file_, true);       // 5.
+        DecideTranslation();                // 6.
+        // 7. Buffers: the scratch of text translation (a code page character may take up
+        // to three bytes in UTF-8); the temporary record buffer is made at its first use.
+        int widest = 0;
+        for (const TDbfFieldDef* f : storedFields_) widest = std::max(widest, f->Width);
+        fromTable_.assign(static_cast<std::size_t>(widest) * 3 + 1, 0);
+        toTable_.assign(static_cast<std::size_t>(widest) + 1, 0);
+        zeroTerminated_.assign(static_cast<std::size_t>(widest) + 1, 0);
+        tempBuffer_.clear();
+        // 8. The indexes of IndexDefs are opened by the index engine (not yet present).
+        ParseFilterAtOpen();  // 9.
+        SelectIndex();        // 10. (11: no master-detail range.)
+        if (cursor_) cursor_->First();  // 12.
+    } catch (...) {
+        cursor_.reset();
+        translator_.reset();
+        storedFields_.clear();
+        ReleaseFilter();
+        file_.reset();  // releases the file and its locks
+        throw;
+    }
+}
+
+void TDbf::OpenTableFile() {
+    file_ = std::make_unique<TDbfFile>(fs_);
+    file_->SetFileName(PhysicalFileName());
+    file_->SetMode(ReadOnly    ? TPagedFileMode::pfReadOnly
+                   : Exclusive ? TPagedFileMode::pfExclusiveOpen
+                               : TPagedFileMode::pfSharedOpen);
+    file_->SetDateTimeHandling(DateTimeHandling);
+    file_->SetClock(&Clock());
+    file_->OnIndexMissing = [this](bool& deleteLink) {
+        if (OnIndexMissing) OnIndexMissing(*this, deleteLink);
+    };
+    file_->Open();
+}
+
+void TDbf::BuildFieldDefs(const TDbfFile& file, bool bind) {
+    FieldDefs().Clear();
+    if (bind) storedFields_.clear();
+    // A file without a usable structure shows no fields and no records.
+    if (file.ForceClose()) return;
+    for (const TDbfFieldDef& f : file.FieldDefs()) {
+        if (f.IsSystemField) continue;
+        // Names are made unique: a second "NAME" becomes "NAME2", a third "NAME3".
+        std::string name = f.FieldName;
+        for (int k = 2; FieldDefs().IndexOf(name) >= 0; ++k) name = f.FieldName + std::to_string(k);
+        const bool sized = f.FieldType == ftString || f.FieldType == ftBytes || f.FieldType == ftVarBytes;
+        db::TFieldDef& def = FieldDefs().Add(std::move(name), f.FieldType, sized ? f.Size : 0, false);
+        def.Precision = f.Precision;
+        if (bind) storedFields_.push_back(&f);
+    }
+}
+
+void TDbf::InternalInitFieldDefs() {
+    if (file_) {
+        BuildFieldDefs(*file_, false);
+        return;
+    }
+    // Closed: the definitions are read from the file without keeping it open.
+    TDbfFile file(fs_);
+    file.SetFileName(PhysicalFileName());
+    file.SetMode(TPagedFileMode::pfReadOnly);
+    file.Open();
+    BuildFieldDefs(file, false);
+}
+
+// The one place where the dataset decides how its text is translated.
+void TDbf::DecideTranslation() {
+    const TDbfGlobals& globals = DbfGlobals();
+    int useCodePage = file_->CodePage() != 0 ? file_->CodePage() : globals.DefaultOpenCodePage;
+    TTranslationMode mode = DecideTranslationMode(useCodePage, globals);
+    if (mode == TTranslationMode::tmNoneAvailable) {
+        TLanguageAction action = TLanguageAction::laReadOnly;
+        if (OnLanguageWarning) OnLanguageWarning(*this, action);
+        mode = ApplyLanguageAction(action, useCodePage, globals);
+    }
+    translator_ = std::make_unique<TTextTranslator>(useCodePage, mode, globals.AnsiCodePage);
+    if (OnTranslate)
+        translator_->OnTranslate = [this](const char* src, char* dest, std::size_t capacity, bool toOem) {
+            return OnTranslate(*this, src, dest, capacity, toOem);
+        };
+}
+
+void TDbf::SelectIndex() {
+    // The selected index's cursor comes with the index engine; physical order until then.
+    if (!file_->ForceClose()) cursor_ = std::make_unique<TDbfCursor>(*file_);
+}
+
+void TDbf::InternalClose() {
+    indexDefs_.RemoveTemporary();
+    tempBuffer_.clear();
+    ReleaseFilter();
+    cursor_.reset();
+    translator_.reset();
+    storedFields_.clear();
+    editRecNo_ = -1;
+    std::unique_ptr<TDbfFile> file = std::move(file_);
+    if (file) file->Close();  // flushes the header, releases every lock
+}
+
+void TDbf::CreateTable() {
+    CheckInactive();
+    CreateTableFile(PhysicalFileName());
+}
+
+void TDbf::CreateTableFile(const std::string& fileName) {
+    TDbfFieldDefs defs;
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
+        const db::TFieldDef& d = FieldDefs()[i];
+        defs.Add(DefineField(d.Name, d.DataType, d.Size, d.Precision, tableLevel_));
+    }
+    try {
+        TDbfFile::CreateTable(fileName, tableLevel_, 0, defs, fs_);
+    } catch (...) {
+        fs_.Remove(fileName);
+        throw;
+    }
+}
+
+}  // namespace lodgera::storage
