@@ -8,6 +8,7 @@
 #include "platform/exepath.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/dbf_parser.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {

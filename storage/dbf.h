@@ -36,6 +36,7 @@ namespace lodgera::storage {
 
 class TDbfFile;
 class TDbfFieldDef;
+class TDbfParser;
 class TVirtualCursor;
 
 enum TDbfOpenMode { omNormal, omAutoCreate, omTemporary };
@@ -137,6 +138,7 @@ private:
     void BuildFieldDefs(const TDbfFile& file, bool bind);
     void DecideTranslation();
     void ParseFilterAtOpen();
+    void CompileFilter(const std::string& text);
     void ReleaseFilter();
     void SelectIndex();
     void CreateTableFile(const std::string& fileName);
@@ -171,6 +173,7 @@ private:
     std::unique_ptr<TDbfFile> file_;
     std::unique_ptr<TVirtualCursor> cursor_;
     std::unique_ptr<TTextTranslator> translator_;
+    std::unique_ptr<TDbfParser> parser_;  // the filter's; made at the first non-empty filter
     std::vector<const TDbfFieldDef*> storedFields_;  // by field definition number - 1
     std::int64_t editRecNo_ = -1;                    // the record locked for editing
     std::size_t recordLength_ = 0;

@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/collator.h"
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
-#include "storage/lang/dbfglobals.h"
+#include "storage/tabletranslation.h"
 
 namespace lodgera::storage {
 
 void TDbf::InternalOpen() {
     // 1. Nothing of an earlier opening is kept.
+    ReleaseFilter();
     cursor_.reset();
     file_.reset();
     translator_.reset();
@@ -99,17 +99,10 @@ void TDbf::InternalInitFieldDefs() {
     BuildFieldDefs(file, false);
 }
 
-// The one place where the dataset decides how its text is translated.
 void TDbf::DecideTranslation() {
-    const TDbfGlobals& globals = DbfGlobals();
-    int useCodePage = file_->CodePage() != 0 ? file_->CodePage() : globals.DefaultOpenCodePage;
-    TTranslationMode mode = DecideTranslationMode(useCodePage, globals);
-    if (mode == TTranslationMode::tmNoneAvailable) {
-        TLanguageAction action = TLanguageAction::laReadOnly;
+    translator_ = std::make_unique<TTextTranslator>(OpenTableTranslation(*file_, [this](TLanguageAction& action) {
         if (OnLanguageWarning) OnLanguageWarning(*this, action);
-        mode = ApplyLanguageAction(action, useCodePage, globals);
-    }
-    translator_ = std::make_unique<TTextTranslator>(useCodePage, mode, globals.AnsiCodePage);
+    }));
     if (OnTranslate)
         translator_->OnTranslate = [this](const char* src, char* dest, std::size_t capacity, bool toOem) {
             return OnTranslate(*this, src, dest, capacity, toOem);
