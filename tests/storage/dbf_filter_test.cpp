@@ -6,6 +6,7 @@
 #include "expr/parserexception.h"
 #include "storage/dbf.h"
 #include "dbf_testtable.h"
+#include "guestbook_table.h"
 
 namespace lodgera::storage::test {
 namespace {
@@ -29,6 +30,7 @@ protected:
     }
     using TNos = std::vector<std::int64_t>;
 
+    TSlovakLocale locale_;
     TTempDir dir_;
     std::string path_ = dir_.Path("HOSTIA.DBF");
     std::unique_ptr<TDbf> t_;
