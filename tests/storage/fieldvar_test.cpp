@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "storage/dbf_parser.h"
 #include "guestbook_table.h"
@@ -127,6 +128,35 @@ TEST_F(FieldVarTest, BindingsEnterExpressions) {
     EXPECT_EQ(parser.ResultLength(), 8);
     parser.Compile("price+1");
     EXPECT_EQ(parser.ResultLength(), 8);
+}
+
+TEST_F(FieldVarTest, DatesAndTextsGiveTheTablesOwnReadingOfOddBytes) {
+    TDbfParser date(file_);
+    date.Compile("day");
+    TDbfParser text(file_);
+    text.SetTextFieldMode(tfmTrimmed);
+    text.Compile("name");
+    const TDbfFieldDef& day = *file_.FindField("DAY");
+    const TDbfFieldDef& name = *file_.FindField("NAME");
+    const char* dates[] = {"20160304", "20160231", "00000000", "        ", "2016 3 4", " 2016030", "2016030x",
+                           "99991231", "99999999", "20160304"};
+    using namespace std::string_literals;
+    const std::string names[] = {"Novák"s, "ab  \0cd   "s, "\0         "s, "          "s, "ŽÁK  "s, "a b       "s};
+    std::vector<char> rec = blank_;
+    for (const char* d : dates) {
+        std::memcpy(rec.data() + day.Offset, d, 8);
+        TFieldValue v;
+        const double expected = file_.GetFieldData(day, rec.data(), v) ? v.Float : 0;
+        EXPECT_EQ(ValueAt<double>(date.EvaluateRecord(rec.data())), expected) << d;
+    }
+    for (const std::string& n : names) {
+        std::string stored = platform::TranslateText(platform::Utf8CodePage, 852, n);
+        stored.resize(10, ' ');
+        std::memcpy(rec.data() + name.Offset, stored.data(), 10);
+        std::string expected = platform::TranslateText(852, platform::Utf8CodePage, stored.substr(0, stored.find('\0')));
+        expected.erase(expected.find_last_not_of(' ') + 1);
+        EXPECT_EQ(std::string(text.EvaluateRecord(rec.data())), expected) << n;
+    }
 }
 
 TEST_F(FieldVarTest, AFieldOfAnotherTypeIsRefused) {
