@@ -1,0 +1,516 @@
+// TIndexFile: searching the B-tree of a tag, inserting (full nodes split on the way down),
+// deleting (emptied nodes leave their parents; nodes are never merged), updating keys,
+// filling tags from the table, flushing.
+//
+// Shared files: a change of a tag holds the tag's change lock from its search to the
+// moment its last changed block is written; blocks are written children first, new
+// blocks before the nodes that name them, so that a reader never meets a page that is
+// not yet in the file.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "storage/dbf_dbffile.h"
+#include "storage/dbf_idxfile.h"
+#include "storage/indextag.h"
+#include "storage/lebytes.h"
+#include "storage/mdxtag.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+constexpr int MaxDepth = 64;
+
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t limit = std::int64_t{1} << 50;
+    return a > limit / std::max<std::int64_t>(b, 1) ? limit : a * b;
+}
+
+// The text of a 12-byte numeric key (for messages).
+std::string NumericKeyText(const char* key) {
+    const auto* k = reinterpret_cast<const unsigned char*>(key);
+    std::string digits;
+    for (int i = 2; i < 10; ++i) {
+        digits += static_cast<char>('0' + (k[i] >> 4) % 10);
+        digits += static_cast<char>('0' + (k[i] & 15) % 10);
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) return "0";
+    int e = static_cast<int>(k[0]) - 52;
+    std::string text;
+    if (e <= 0)
+        text = "0." + std::string(static_cast<std::size_t>(-e), '0') + digits;
+    else if (e >= static_cast<int>(digits.size()))
+        text = digits + std::string(static_cast<std::size_t>(e) - digits.size(), '0');
+    else
+        text = digits.substr(0, static_cast<std::size_t>(e)) + "." + digits.substr(static_cast<std::size_t>(e));
+    return (k[1] & 0x80 ? "-" : "") + text;
+}
+
+}  // namespace
+
+// A change of one tag: the tag's change lock in shared files, and at its end every changed
+// block written (children first) and the lock released.
+class TIndexFile::TChange {
+public:
+    TChange(TIndexFile& file, TIndexTag& tag) : file_(file), tag_(tag) { file_.BeginChange(tag_); }
+    ~TChange() {
+        try {
+            file_.EndChange(tag_);
+        } catch (...) {
+        }
+    }
+    TChange(const TChange&) = delete;
+    TChange& operator=(const TChange&) = delete;
+
+private:
+    TIndexFile& file_;
+    TIndexTag& tag_;
+};
+
+void TIndexFile::BeginChange(TIndexTag& t) {
+    if (t.ChangeDepth++ == 0 && NeedLocks()) LockSection(TagChangeLockBase + t.HeaderPage, 1, true);
+}
+
+void TIndexFile::EndChange(TIndexTag& t) {
+    if (--t.ChangeDepth > 0 || !NeedLocks()) return;
+    try {
+        FlushPath(t);
+    } catch (...) {
+        UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
+        throw;
+    }
+    UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
+}
+
+void TIndexFile::FlushPath(TIndexTag& t) {
+    TIndexPage* path[MaxDepth + 2];
+    int n = 0;
+    for (TIndexPage* p = t.Root.get(); p && n < MaxDepth + 2; p = p->Lower()) path[n++] = p;
+    while (n > 0) path[--n]->Flush();
+    if (t.HeaderModified) {
+        t.HeaderModified = false;
+        WriteBlock(t.HeaderPage, t.Header.data());
+    }
+}
+
+void TIndexFile::Flush() {
+    if (!Active()) return;
+    for (auto& t : tags_) FlushPath(*t);
+    FlushHeader();
+}
+
+void TIndexFile::TryExclusive() {
+    Flush();
+    TPagedFile::TryExclusive();
+}
+
+void TIndexFile::EndExclusive() {
+    Flush();
+    TPagedFile::EndExclusive();
+}
+
+// --- The path.
+
+TIndexPage& TIndexFile::Root(TIndexTag& t) {
+    if (NeedLocks()) {
+        ReadTagHeader(t);
+        t.Root->SetPage(t.View().RootPage(), true);
+    } else {
+        t.Root->SetPage(t.View().RootPage(), false);
+    }
+    t.Root->SetUpper(nullptr);
+    return *t.Root;
+}
+
+TIndexPage& TIndexFile::Descend(TIndexTag& t, TIndexPage& node) {
+    const std::uint32_t page = node.ChildPage();
+    int depth = 0;
+    for (TIndexPage* p = &node; p; p = p->Upper()) {
+        if (p->PageNo() == page) Corrupt("page " + std::to_string(page) + " is its own descendant");
+        ++depth;
+    }
+    if (depth >= MaxDepth) Corrupt("the tree of tag \"" + t.Name + "\" is too deep");
+    TIndexPage& child = node.MakeLower();
+    child.SetPage(page, NeedLocks());
+    return child;
+}
+
+void TIndexFile::ComputeWeights(TIndexTag& t, TIndexPage& leaf) {
+    leaf.SetWeight(1);
+    for (TIndexPage* p = leaf.Upper(); p; p = p->Upper())
+        p->SetWeight(SaturatingProduct(t.Geometry.NumKeys, p->Lower()->Weight()));
+}
+
+// The first entry whose key is not less than key (greater than key when after the last
+// equal one), between low index and the number of keys.
+int TIndexFile::BinarySearch(TIndexTag& t, TIndexPage& node, const char* key, TSearchMode mode) {
+    int lo = node.LowIndex();
+    int hi = node.NumEntries();
+    while (lo < hi) {
+        const int m = lo + (hi - lo) / 2;
+        const int c = t.Compare(key, node.KeyOf(m));
+        if (c < 0 || (c == 0 && mode != TSearchMode::AfterLastEqual))
+            hi = m;
+        else
+            lo = m + 1;
+    }
+    return lo;
+}
+
+// Descends from the root to the leaf entry for key; answers 0 when that entry's key equals
+// key, < 0 when key is smaller, 1 when key is greater than every key (past the end). With
+// recNo > 0 the walk goes on over equal keys to the entry of that record.
+int TIndexFile::Find(TIndexTag& t, const char* key, std::int64_t recNo, TSearchMode mode, bool forInsert) {
+    TIndexPage* node = &Root(t);
+    t.WalkSteps = 0;
+    for (;;) {
+        node->SetEntryNo(BinarySearch(t, *node, key, mode));
+        if (forInsert && node->IsFull()) node = &Split(t, *node);
+        if (!node->IsInnerNode()) break;
+        node = &Descend(t, *node);
+    }
+    t.Leaf = node;
+    ComputeWeights(t, *node);
+    int result = node->EntryNo() >= node->NumEntries() ? 1 : t.Compare(key, node->Key());
+    if (forInsert) return result;
+    if (result > 0 && Step(t, true)) result = t.Compare(key, t.Leaf->Key());
+    if (recNo > 0) {
+        while (result == 0 && t.Leaf->RecNo() != static_cast<std::uint32_t>(recNo)) {
+            if (!Step(t, true)) return 1;
+            result = t.Compare(key, t.Leaf->Key());
+        }
+    }
+    return result;
+}
+
+// --- Splitting.
+
+// A new root above the old one, with no keys and one entry naming the old root.
+void TIndexFile::AddRootLevel(TIndexTag& t) {
+    TIndexPage& old = *t.Root;
+    const std::uint32_t page = AllocBlock(&t);
+    const bool shared = NeedLocks();
+    const std::uint64_t headerOffset = static_cast<std::uint64_t>(t.HeaderPage) * 512;
+    if (shared) LockSection(headerOffset, static_cast<std::uint64_t>(blockSize_), true);
+    std::unique_ptr<TIndexPage> root = old.NewPage();
+    root->AssignBlock(page, std::vector<char>(static_cast<std::size_t>(blockSize_), 0), true);
+    root->SetRecLowerPageN(0, old.PageNo(), true);
+    std::memcpy(root->KeyOf(0), old.KeyOf(old.HighIndex()), static_cast<std::size_t>(t.Geometry.KeyLen));
+    root->SetEntryNo(0);
+    root->SetWeight(SaturatingProduct(t.Geometry.NumKeys, old.Weight()));
+    root->AdoptLower(std::move(t.Root));
+    t.Root = std::move(root);
+    t.Root->SetUpper(nullptr);
+    if (shared) t.Root->Flush();  // the block before the header that names it
+    t.View().SetRootPage(page);
+    WriteTagHeader(t);
+    if (shared) UnlockSection(headerOffset, static_cast<std::uint64_t>(blockSize_));
+}
+
+// Splits a full node at its current entry (the insertion point); answers the node that
+// receives the key, positioned there, with its parent on the entry that names it.
+TIndexPage& TIndexFile::Split(TIndexTag& t, TIndexPage& node) {
+    if (!node.Upper()) AddRootLevel(t);
+    TIndexPage& parent = *node.Upper();
+    const TNodeGeometry& g = t.Geometry;
+    parent.Lock();
+    node.Lock();
+    const bool inner = node.IsInnerNode();
+    const int n = node.NumEntries();
+    const int e = node.EntryNo();
+    int s = n / 2 + (inner && n % 2 != 0 ? 1 : 0);
+    const int total = inner ? n + 1 : n;
+    if (s < total - s && e > s)
+        ++s;
+    else if (s > total - s && e < s)
+        --s;
+    const std::uint32_t newPage = AllocBlock(&t);
+
+    // The upper part goes to the new block (an inner node with its last child).
+    TIndexPage& right = *t.Scratch;
+    right.AssignBlock(newPage, std::vector<char>(static_cast<std::size_t>(blockSize_), 0), false);
+    const int moved = total - s;
+    std::memcpy(right.EntryAddress(0), node.EntryAddress(s), static_cast<std::size_t>(moved * g.KeyRecLen));
+    right.SetNumEntries(n - s);
+    if (!inner) std::memset(right.EntryAddress(n - s), 0, static_cast<std::size_t>(g.EntryHeader));
+    node.SetNumEntries(inner ? s - 1 : s);
+    if (!inner) std::memset(node.EntryAddress(s), 0, static_cast<std::size_t>(g.EntryHeader));
+    node.MarkModified();
+    std::vector<char> greatest(node.KeyOf(s - 1), node.KeyOf(s - 1) + g.KeyLen);
+
+    // The parent: a new entry for the old node; the entry after it names the new block.
+    parent.LocalInsert(node.PageNo(), greatest.data());
+    parent.SetRecLowerPageN(parent.EntryNo() + 1, newPage, true);
+    parent.MarkModified();
+    WriteBlock(newPage, right.Block().data());
+    node.Unlock();
+    parent.Unlock();
+
+    if (e >= s) {
+        node.AssignBlock(newPage, right.Block(), false);
+        node.SetEntryNo(e - s);
+        parent.SetEntryNo(parent.EntryNo() + 1);
+    }
+    right.Forget();
+    return node;
+}
+
+// --- Keys.
+
+void TIndexFile::KeyOf(TIndexTag& t, const char* record, std::vector<char>& key) {
+    const std::size_t keyLen = static_cast<std::size_t>(t.Geometry.KeyLen);
+    if (IsSingleIndex() && t.KeyType == 'N') {
+        const char* value = t.Parser->EvaluateRecord(record);
+        double v = 0;
+        switch (t.Parser->ResultType()) {
+        case expr::TExpressionType::etInteger: {
+            std::int32_t i;
+            std::memcpy(&i, value, sizeof i);
+            v = i;
+            break;
+        }
+        case expr::TExpressionType::etLargeInt: {
+            std::int64_t i;
+            std::memcpy(&i, value, sizeof i);
+            v = static_cast<double>(i);
+            break;
+        }
+        default: std::memcpy(&v, value, sizeof v); break;
+        }
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        std::fill(key.begin(), key.end(), 0);
+        for (std::size_t i = 0; i < 8 && i < keyLen; ++i) key[i] = static_cast<char>(bits >> (8 * i));
+        return;
+    }
+    const std::string_view k = t.Parser->ExtractKey(record);
+    const std::size_t n = std::min(k.size(), keyLen);
+    std::memcpy(key.data(), k.data(), n);
+    std::fill(key.begin() + static_cast<std::ptrdiff_t>(n), key.end(), t.KeyType == 'N' ? 0 : ' ');
+}
+
+const char* TIndexFile::ExtractKeyFromBuffer(const char* record) {
+    TIndexTag& t = Selected();
+    KeyOf(t, record, t.Key);
+    return t.Key.data();
+}
+
+std::string TIndexFile::KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const {
+    std::string text;
+    if (t.KeyType == 'N' && !IsSingleIndex()) {
+        text = NumericKeyText(key);
+    } else if (t.KeyType == 'N') {
+        double v;
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(key[i]);
+        std::memcpy(&v, &bits, sizeof v);
+        text = std::to_string(v);
+    } else {
+        text.assign(key, static_cast<std::size_t>(t.Geometry.KeyLen));
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    return "Key violation. (Key already present in file).\nIndex: " + t.Name + "\nRecord=" + std::to_string(recNo) +
+           " Key='" + text + "'.";
+}
+
+// --- Changes of one tag.
+
+bool TIndexFile::TakesPart(const TIndexTag& t) const {
+    if (forcedReadOnly_ || Mode() == TPagedFileMode::pfReadOnly || t.Geometry.KeyLen <= 0) return false;
+    return modifyMode_ == TIndexModifyMode::Normal || t.Distinct();
+}
+
+bool TIndexFile::InsertKey(TIndexTag& t, std::int64_t recNo, const char* key, bool deleted) {
+    if (!TakesPart(t)) return true;
+    if (t.Distinct() && modifyMode_ == TIndexModifyMode::Normal && deleted) return true;
+    TChange change(*this, t);
+    const TSearchMode mode = t.Unique() || t.Distinct() ? TSearchMode::FirstNotLess : TSearchMode::AfterLastEqual;
+    const int found = Find(t, key, 0, mode, true);
+    if (found != 0 || (!t.Unique() && !t.Distinct())) {
+        t.Leaf->LocalInsert(static_cast<std::uint32_t>(recNo), key);
+        position_ = TPosition::On;
+        return true;
+    }
+    if (t.Unique()) return true;  // the first record with the key keeps it
+    violation_ = KeyViolation(t, t.Leaf->RecNo(), key);
+    return false;
+}
+
+void TIndexFile::DeleteKey(TIndexTag& t, std::int64_t recNo, const char* key) {
+    if (!TakesPart(t)) return;
+    TChange change(*this, t);
+    TIndexPage* leaf = t.Leaf;
+    const bool there = !NeedLocks() && leaf && leaf->EntryNo() >= 0 && leaf->EntryNo() <= leaf->HighIndex() &&
+                       leaf->RecNo() == static_cast<std::uint32_t>(recNo) && t.Compare(key, leaf->Key()) == 0;
+    if (!there) {
+        if (Find(t, key, recNo, TSearchMode::RecordNumber, false) != 0) return;
+        leaf = t.Leaf;
+        if (leaf->EntryNo() > leaf->HighIndex() || leaf->RecNo() != static_cast<std::uint32_t>(recNo)) return;
+    }
+    RemoveEntry(t, *leaf);
+}
+
+// Removes the leaf's current entry. A node left empty leaves its parent in the same way,
+// unless no node above it has another entry (the tree keeps its root and one path).
+void TIndexFile::RemoveEntry(TIndexTag& t, TIndexPage& leaf) {
+    auto otherAbove = [](TIndexPage* n) {
+        for (TIndexPage* p = n->Upper(); p; p = p->Upper())
+            if (p->HighIndex() > 0) return true;
+        return false;
+    };
+    TIndexPage* node = &leaf;
+    while (node->HighIndex() <= 0 && node->Upper() && otherAbove(node)) node = node->Upper();
+    node->LocalDelete();
+    if (node != &leaf) {
+        t.Leaf = nullptr;  // the leaf left the tree: the next walk starts again from the root
+        position_ = TPosition::Bof;
+    }
+}
+
+bool TIndexFile::UpdateKey(TIndexTag& t, std::int64_t recNo, const char* prev, const char* record) {
+    if (!TakesPart(t)) return true;
+    KeyOf(t, prev, t.OtherKey);
+    KeyOf(t, record, t.Key);
+    if (t.Compare(t.OtherKey.data(), t.Key.data()) == 0) return true;
+    DeleteKey(t, recNo, t.OtherKey.data());
+    if (InsertKey(t, recNo, t.Key.data(), record[0] == '*')) return true;
+    InsertKey(t, recNo, t.OtherKey.data(), prev[0] == '*');
+    return false;
+}
+
+// --- The table's side.
+
+void TIndexFile::UpdateRange(std::size_t& begin, std::size_t& end) const {
+    if (updateAllTags_ && tags_.size() >= 2 && !IsSingleIndex()) {
+        begin = 0;
+        end = tags_.size();
+    } else if (selected_ >= 0) {
+        begin = static_cast<std::size_t>(selected_);
+        end = begin + 1;
+    } else {
+        begin = end = 0;
+    }
+}
+
+void TIndexFile::Insert(std::int64_t recNo, const char* record) {
+    if (!Active()) return;
+    std::size_t begin;
+    std::size_t end;
+    UpdateRange(begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        TIndexTag& t = *tags_[i];
+        KeyOf(t, record, t.Key);
+        if (InsertKey(t, recNo, t.Key.data(), record[0] == '*')) continue;
+        const std::string message = violation_;
+        for (std::size_t j = i; j-- > begin;) {
+            TIndexTag& u = *tags_[j];
+            KeyOf(u, record, u.Key);
+            DeleteKey(u, recNo, u.Key.data());
+        }
+        throw EDbfError(message);
+    }
+}
+
+void TIndexFile::Delete(std::int64_t recNo, const char* record) {
+    if (!Active()) return;
+    std::size_t begin;
+    std::size_t end;
+    UpdateRange(begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        TIndexTag& t = *tags_[i];
+        KeyOf(t, record, t.Key);
+        DeleteKey(t, recNo, t.Key.data());
+    }
+}
+
+void TIndexFile::RecordDeleted(std::int64_t recNo, const char* record) {
+    modifyMode_ = TIndexModifyMode::DeleteRecall;
+    try {
+        Delete(recNo, record);
+    } catch (...) {
+        modifyMode_ = TIndexModifyMode::Normal;
+        throw;
+    }
+    modifyMode_ = TIndexModifyMode::Normal;
+}
+
+void TIndexFile::Update(std::int64_t recNo, const char* prev, const char* record) {
+    if (!Active()) return;
+    std::size_t begin;
+    std::size_t end;
+    UpdateRange(begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (UpdateKey(*tags_[i], recNo, prev, record)) continue;
+        const std::string message = violation_;
+        for (std::size_t j = i; j-- > begin;) UpdateKey(*tags_[j], recNo, record, prev);
+        throw EDbfError(message);
+    }
+}
+
+// --- Filling tags from the table.
+
+void TIndexFile::FillTags(std::size_t begin, std::size_t end) {
+    const std::int64_t recordLength = table_.RecordLength();
+    const std::int64_t count = table_.RecordCount();
+    constexpr std::int64_t chunk = 256;
+    std::vector<char> buffer(static_cast<std::size_t>(chunk * recordLength));
+    for (std::int64_t first = 1; first <= count; first += chunk) {
+        const std::int64_t want = std::min(chunk, count - first + 1);
+        const std::int64_t got = table_.ReadRecords(first, want, buffer.data()) / std::max<std::int64_t>(recordLength, 1);
+        for (std::int64_t k = 0; k < got; ++k) {
+            const char* record = buffer.data() + k * recordLength;
+            for (std::size_t i = begin; i < end && i < tags_.size(); ++i) {
+                TIndexTag& t = *tags_[i];
+                KeyOf(t, record, t.Key);
+                if (InsertKey(t, first + k, t.Key.data(), record[0] == '*')) continue;
+                const std::string message = violation_;
+                DeleteIndex(t.Name);
+                throw EDbfError(message);
+            }
+        }
+        if (got < want) break;
+    }
+}
+
+void TIndexFile::PackIndex(const std::string& tagName) {
+    table_.CheckExclusiveAccess();
+    if (!tagName.empty()) {
+        const int i = FindTag(tagName);
+        if (i < 0) return;
+        EmptyTag(*tags_[static_cast<std::size_t>(i)]);
+        FillTags(static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
+        return;
+    }
+    // The whole file anew: a new header, each tag a new header block and an empty root,
+    // the file cut to its new length.
+    if (IsSingleIndex()) {
+        if (tags_.empty()) return;
+        EmptyTag(*tags_.front());
+        WriteBlock(0, tags_.front()->Header.data());
+        tags_.front()->HeaderModified = false;
+        TruncateRaw(static_cast<std::uint64_t>(tags_.front()->View().PageCounter()) * 512);
+    } else {
+        char* h = Header();
+        const platform::TDateParts today = platform::DecodeDate(clock_ ? clock_->Now() : platform::TSystemClock().Now());
+        h[1] = h[44] = static_cast<char>(today.Year - 1900);
+        h[2] = h[45] = static_cast<char>(today.Month);
+        h[3] = h[46] = static_cast<char>(today.Day);
+        PutLE32(h + 32, 4);
+        for (std::size_t i = 0; i < tags_.size(); ++i) {
+            TIndexTag& t = *tags_[i];
+            t.HeaderPage = AllocBlock(nullptr);
+            TagEntry(static_cast<int>(i))->SetHeaderPage(t.HeaderPage);
+            EmptyTag(t);
+            WriteTagHeader(t);
+        }
+        PutLE16(Header() + 28, static_cast<std::uint32_t>(tags_.size()));
+        WriteHeader();
+        Flush();
+        TruncateRaw(static_cast<std::uint64_t>(GetLE32(Header() + 32)) * 512);
+    }
+    FillTags(0, tags_.size());
+}
+
+}  // namespace lodgera::storage

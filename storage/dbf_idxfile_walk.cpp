@@ -1,0 +1,233 @@
+// TIndexFile: walking the selected tag in key order, positions and ranges.
+//
+// The cursor: before the first key (Bof), on the leaf's current entry (On), or after the
+// last key (Eof). In shared files every move first reads the tag header and root again
+// and finds the current entry anew by its key and record number, so that other users'
+// changes are seen. A walk that takes more steps than the file has entries is stopped
+// with a corruption error (a corrupt file may name one node from several parents).
+#include <cstring>
+
+#include "storage/dbf_dbffile.h"
+#include "storage/dbf_idxfile.h"
+#include "storage/indextag.h"
+
+namespace lodgera::storage {
+
+TIndexTag& TIndexFile::Selected() {
+    if (selected_ < 0 || selected_ >= static_cast<int>(tags_.size())) throw EDbfError("No index tag is selected.");
+    return *tags_[static_cast<std::size_t>(selected_)];
+}
+
+bool TIndexFile::OnEntry(TIndexTag& t) const {
+    return position_ == TPosition::On && t.Leaf && t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
+}
+
+bool TIndexFile::InRange(TIndexTag& t, const char* key) {
+    return !rangeActive_ || (t.Compare(key, rangeLow_.data()) >= 0 && t.Compare(key, rangeHigh_.data()) <= 0);
+}
+
+void TIndexFile::CountWalkStep(TIndexTag& t) {
+    if (++t.WalkSteps <= walkBudget_) return;
+    walkBudget_ = (FileSize() / 512 + 2) * (t.Geometry.NumKeys + 1);
+    if (t.WalkSteps > walkBudget_) Corrupt("the walk of tag \"" + t.Name + "\" does not end");
+}
+
+// From a node down to the first (or last) leaf, standing before its first key (or after
+// its last).
+void TIndexFile::DescendEdge(TIndexTag& t, TIndexPage& from, bool first) {
+    TIndexPage* node = &from;
+    while (node->IsInnerNode()) {
+        node->SetEntryNo(first ? 0 : node->HighIndex());
+        node = &Descend(t, *node);
+    }
+    node->SetEntryNo(first ? -1 : node->NumEntries());
+    t.Leaf = node;
+    ComputeWeights(t, *node);
+}
+
+// One entry on along the leaf level (through the parents past a leaf's end); false at
+// the end of the tree, standing after the last (before the first) key.
+bool TIndexFile::Step(TIndexTag& t, bool forward) {
+    for (;;) {
+        TIndexPage* leaf = t.Leaf;
+        const int e = leaf->EntryNo() + (forward ? 1 : -1);
+        if (forward ? e <= leaf->HighIndex() : (e >= 0 && e <= leaf->HighIndex())) {
+            leaf->SetEntryNo(e);
+            return true;
+        }
+        TIndexPage* p = leaf->Upper();
+        while (p && (forward ? p->EntryNo() >= p->HighIndex() : p->EntryNo() <= 0)) p = p->Upper();
+        if (!p) {
+            leaf->SetEntryNo(forward ? leaf->HighIndex() + 1 : -1);
+            return false;
+        }
+        CountWalkStep(t);
+        p->SetEntryNo(p->EntryNo() + (forward ? 1 : -1));
+        TIndexPage* node = p;
+        while (node->IsInnerNode()) {
+            node = &Descend(t, *node);
+            node->SetEntryNo(forward ? 0 : node->HighIndex());
+        }
+        node->SetEntryNo(forward ? -1 : node->HighIndex() + 1);
+        t.Leaf = node;
+    }
+}
+
+void TIndexFile::First() {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    position_ = TPosition::Bof;
+    if (rangeActive_) {
+        Find(t, rangeLow_.data(), 0, TSearchMode::FirstNotLess, false);
+        t.Leaf->SetEntryNo(t.Leaf->EntryNo() - 1);
+    } else {
+        DescendEdge(t, Root(t), true);
+    }
+    t.WalkSteps = 0;
+}
+
+void TIndexFile::Last() {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    position_ = TPosition::Eof;
+    if (rangeActive_)
+        Find(t, rangeHigh_.data(), 0, TSearchMode::AfterLastEqual, false);
+    else
+        DescendEdge(t, Root(t), false);
+    t.WalkSteps = 0;
+}
+
+bool TIndexFile::Next() { return Move(true); }
+
+bool TIndexFile::Prev() { return Move(false); }
+
+bool TIndexFile::Move(bool forward) {
+    if (!Active() || selected_ < 0) return false;
+    TIndexTag& t = Selected();
+    if (!t.Leaf) {
+        if (position_ == TPosition::Eof) Last(); else First();
+    }
+    const std::uint32_t current = OnEntry(t) ? t.Leaf->RecNo() : 0;
+    bool standsOnNext = false;
+    if (NeedLocks()) {
+        const std::int64_t steps = t.WalkSteps;
+        if (current != 0) {
+            savedKey_.assign(t.Leaf->Key(), t.Leaf->Key() + t.Geometry.KeyLen);
+            const int r = Find(t, savedKey_.data(), current, TSearchMode::RecordNumber, false);
+            // Gone meanwhile: the cursor stands on the entry that followed it.
+            const bool valid = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
+            standsOnNext = forward && valid && (r != 0 || t.Leaf->RecNo() != current);
+        } else if (position_ == TPosition::Eof) {
+            Last();
+        } else {
+            First();
+        }
+        t.WalkSteps = steps;
+    }
+    CountWalkStep(t);
+    if (!standsOnNext) {
+        do {
+            if (!Step(t, forward)) {
+                position_ = forward ? TPosition::Eof : TPosition::Bof;
+                return false;
+            }
+        } while (current != 0 && t.Leaf->RecNo() == current);
+    }
+    if (!InRange(t, t.Leaf->Key())) {
+        position_ = forward ? TPosition::Eof : TPosition::Bof;
+        return false;
+    }
+    position_ = TPosition::On;
+    return true;
+}
+
+std::int64_t TIndexFile::PhysicalRecNo() {
+    if (!Active() || selected_ < 0) return -1;
+    TIndexTag& t = Selected();
+    return OnEntry(t) ? static_cast<std::int64_t>(t.Leaf->RecNo()) : -1;
+}
+
+void TIndexFile::GotoRecord(std::int64_t recNo) {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    if (OnEntry(t) && t.Leaf->RecNo() == static_cast<std::uint32_t>(recNo)) return;
+    if (recNo < 1 || recNo > table_.RecordCount()) return;
+    record_.resize(static_cast<std::size_t>(table_.RecordLength()));
+    if (table_.ReadRecord(recNo, record_.data()) < table_.RecordLength()) return;
+    KeyOf(t, record_.data(), t.Key);
+    Find(t, t.Key.data(), recNo, TSearchMode::RecordNumber, false);
+    position_ = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex() ? TPosition::On : TPosition::Eof;
+}
+
+std::int64_t TIndexFile::SequentialRecNo() {
+    if (!Active() || selected_ < 0) return 0;
+    TIndexTag& t = Selected();
+    if (position_ == TPosition::Bof || !t.Leaf) return 0;
+    if (position_ == TPosition::Eof) return 2147483647;
+    std::int64_t n = 1;
+    for (TIndexPage* p = t.Leaf; p; p = p->Upper()) n += static_cast<std::int64_t>(p->EntryNo()) * p->Weight();
+    return n;
+}
+
+void TIndexFile::SetSequentialRecNo(std::int64_t n) {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    First();
+    if (n <= 0) return;
+    std::int64_t rest = n - 1;
+    TIndexPage* node = t.Root.get();
+    for (;;) {
+        const std::int64_t w = std::max<std::int64_t>(node->Weight(), 1);
+        std::int64_t e = rest / w;
+        rest -= e * w;
+        if (node->IsInnerNode()) {
+            node->SetEntryNo(static_cast<int>(std::min<std::int64_t>(e, node->HighIndex())));
+            node = &Descend(t, *node);
+            continue;
+        }
+        t.Leaf = node;
+        if (e > node->HighIndex()) {
+            node->SetEntryNo(node->HighIndex() + 1);
+            position_ = TPosition::Eof;
+        } else {
+            node->SetEntryNo(static_cast<int>(e));
+            position_ = TPosition::On;
+        }
+        return;
+    }
+}
+
+std::int64_t TIndexFile::SequentialRecordCount() {
+    if (!Active() || selected_ < 0) return 0;
+    TIndexTag& t = Selected();
+    if (!t.Leaf) First();
+    TIndexPage& root = *t.Root;
+    return (static_cast<std::int64_t>(root.HighIndex()) + 1) * root.Weight();
+}
+
+bool TIndexFile::SearchKey(const char* key, TSearchKeyType kind) {
+    if (!Active() || selected_ < 0) return false;
+    TIndexTag& t = Selected();
+    const TSearchMode mode = kind == TSearchKeyType::stGreater ? TSearchMode::AfterLastEqual : TSearchMode::FirstNotLess;
+    const int r = Find(t, key, 0, mode, false);
+    bool valid = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
+    if (valid && !InRange(t, t.Leaf->Key())) valid = false;
+    position_ = valid ? TPosition::On : TPosition::Eof;
+    return kind == TSearchKeyType::stEqual ? valid && r == 0 : valid;
+}
+
+void TIndexFile::SetRange(const char* lowKey, const char* highKey) {
+    if (!Active() || selected_ < 0) return;
+    const std::size_t n = static_cast<std::size_t>(Selected().Geometry.KeyLen);
+    rangeLow_.assign(lowKey, lowKey + n);
+    rangeHigh_.assign(highKey, highKey + n);
+    rangeActive_ = true;
+    First();
+}
+
+void TIndexFile::CancelRange() {
+    rangeActive_ = false;
+    First();
+}
+
+}  // namespace lodgera::storage

@@ -1,0 +1,39 @@
+// TIndexTag: what an open index file keeps of one tag (internal to TIndexFile).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/dbf_parser.h"
+#include "storage/indexpage.h"
+#include "storage/keycompare.h"
+#include "storage/tagheader.h"
+
+namespace lodgera::storage {
+
+struct TIndexTag {
+    std::string Name;
+    std::uint32_t HeaderPage = 0;
+    std::vector<char> Header;  // the tag header block
+    bool HeaderModified = false;
+    std::unique_ptr<TDbfIndexParser> Parser;
+    TNodeGeometry Geometry;
+    TKeyCompare Compare;
+    char KeyType = 'C';
+    std::uint8_t UniqueMode = UniqueModeNormal;
+    std::unique_ptr<TIndexPage> Root;     // the path hangs below it
+    TIndexPage* Leaf = nullptr;           // the bottom of the path; null before the first descent
+    std::unique_ptr<TIndexPage> Scratch;  // builds the new block of a split
+    std::vector<char> Key;                // a record's key
+    std::vector<char> OtherKey;           // the previous image's key of an update
+    int ChangeDepth = 0;                  // nested changes under the tag's change lock
+    std::int64_t WalkSteps = 0;           // steps since the cursor was placed (a cycle guard)
+
+    TTagHeader View() { return TTagHeader(Header.data()); }
+    bool Unique() const { return UniqueMode == UniqueModeUnique; }
+    bool Distinct() const { return UniqueMode == UniqueModeDistinct; }
+};
+
+}  // namespace lodgera::storage
