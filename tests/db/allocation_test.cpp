@@ -2,24 +2,8 @@
 // calculated fields and the filter event read straight from them.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "fixture.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/common/allocation_counter.h"
 
 namespace lodgera::db::test {
 namespace {
@@ -50,12 +34,12 @@ TEST(DataSetAllocation, BrowsingAFilteredCalculatedDatasetWithBoundControlsAlloc
     ds->Open();
 
     long total = 0;
-    counting = true;
+    const long before = lodgera::test::AllocationCount();
     for (ds->First(); !ds->Eof(); ds->Next()) total += nights.AsInteger() + beds.AsInteger();
     for (ds->Last(); !ds->Bof(); ds->Prior()) total -= nights.AsInteger() + beds.AsInteger();
-    counting = false;
+    const long allocations = lodgera::test::AllocationCount() - before;
     EXPECT_EQ(total, 0);
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(grid.Scrolls, 1000);
 }
 

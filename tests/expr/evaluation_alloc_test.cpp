@@ -2,45 +2,12 @@
 // grown. Every operator new of this executable, and ICU's allocator, is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include <unicode/uclean.h>
 #include <unicode/uloc.h>
 
 #include "expr/dbf_prscore.h"
+#include "tests/common/allocation_counter.h"
 
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountIcuAlloc(const void*, size_t size) {
-    ++gAllocations;
-    return std::malloc(size);
-}
-void* CountIcuRealloc(const void*, void* block, size_t size) {
-    ++gAllocations;
-    return std::realloc(block, size);
-}
-void IcuFree(const void*, void* block) { std::free(block); }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using lodgera::test::AllocationCount;
 
 namespace lodgera::expr {
 namespace {
@@ -83,22 +50,22 @@ TEST(EvaluationAllocations, NoneOnceTheBuffersHaveGrown) {
         parser.Evaluate();
     }
 
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     int passed = 0;
     for (int round = 0; round < 1000; ++round) {
         current = records[round % 3];
         parser.Evaluate();
         passed += parser.BooleanResult();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     EXPECT_GT(passed, 0);
 }
 
 TEST(EvaluationAllocations, CounterSeesAllocations) {
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     TCustomExpressionParser parser;
     parser.Compile("UPPER('a') + 'b'");
-    EXPECT_GT(gAllocations.load() - before, 0);
+    EXPECT_GT(AllocationCount() - before, 0);
 }
 
 }  // namespace
@@ -106,9 +73,8 @@ TEST(EvaluationAllocations, CounterSeesAllocations) {
 
 int main(int argc, char** argv) {
     // ICU's allocator can only be replaced before ICU allocates anything.
+    if (!lodgera::test::CountIcuAllocations()) return 3;
     UErrorCode status = U_ZERO_ERROR;
-    u_setMemoryFunctions(nullptr, &CountIcuAlloc, &CountIcuRealloc, &IcuFree, &status);
-    if (U_FAILURE(status)) return 3;
     uloc_setDefault("sk_SK", &status);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
