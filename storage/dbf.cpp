@@ -9,6 +9,7 @@
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_parser.h"
+#include "storage/recordreadahead.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {

@@ -37,6 +37,7 @@ namespace lodgera::storage {
 class TDbfFile;
 class TDbfFieldDef;
 class TDbfParser;
+class TRecordReadAhead;
 class TVirtualCursor;
 
 enum TDbfOpenMode { omNormal, omAutoCreate, omTemporary };
@@ -124,6 +125,7 @@ protected:
     void InternalPost() override;
     void InternalCancel() override;
     void InternalDelete() override;
+    void InternalRefresh() override;
     bool GetFieldData(const db::TField& field, const std::uint8_t* buffer, db::TVariant& value) override;
     void SetFieldData(const db::TField& field, std::uint8_t* buffer, const db::TVariant& value) override;
 
@@ -143,7 +145,9 @@ private:
     void SelectIndex();
     void CreateTableFile(const std::string& fileName);
     // Fetching (dbf_fetch.cpp).
-    bool ReadCursorRecord(std::uint8_t* buffer);
+    // direction: +1 walking forward, -1 backward, 0 the current record alone.
+    bool ReadCursorRecord(std::uint8_t* buffer, int direction);
+    void NoteWrite();
     bool Visible(const std::uint8_t* buffer) const;
     bool FilterAccepts(std::uint8_t* buffer);
     bool FilterExpressionAccepts(const std::uint8_t* buffer);
@@ -173,6 +177,7 @@ private:
     std::unique_ptr<TDbfFile> file_;
     std::unique_ptr<TVirtualCursor> cursor_;
     std::unique_ptr<TTextTranslator> translator_;
+    std::unique_ptr<TRecordReadAhead> readAhead_;
     std::unique_ptr<TDbfParser> parser_;  // the filter's; made at the first non-empty filter
     std::vector<const TDbfFieldDef*> storedFields_;  // by field definition number - 1
     std::int64_t editRecNo_ = -1;                    // the record locked for editing

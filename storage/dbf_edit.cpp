@@ -19,6 +19,7 @@ void TDbf::InternalInitRecord(std::uint8_t* buffer) {
 
 void TDbf::InternalEdit() {
     const std::int64_t n = cursor_->PhysicalRecNo();
+    NoteWrite();  // the lock field, when the table has one, is written at once
     // Without waiting: "Record locked." when another user holds it. The record is read
     // again under the lock, so the edit starts from what the disk holds now.
     file_->LockRecord(n, reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix));
@@ -27,6 +28,7 @@ void TDbf::InternalEdit() {
 
 void TDbf::InternalPost() {
     char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
+    NoteWrite();
     if (State() == db::dsEdit) {
         // A failed write leaves the record locked and the dataset editing.
         file_->WriteRecordBack(editRecNo_, record);
@@ -46,6 +48,7 @@ void TDbf::InternalCancel() {
 void TDbf::InternalDelete() {
     const std::int64_t n = cursor_->PhysicalRecNo();
     char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
+    NoteWrite();
     file_->LockRecord(n, record);
     const char flag = record[0];
     try {

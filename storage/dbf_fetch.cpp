@@ -5,6 +5,7 @@
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/recordreadahead.h"
 
 namespace lodgera::storage {
 
@@ -14,10 +15,17 @@ void PutInt64(std::uint8_t* p, std::int64_t v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
-bool TDbf::ReadCursorRecord(std::uint8_t* buffer) {
-    const std::int64_t p = cursor_->PhysicalRecNo();
-    if (p < 1) return false;
-    return file_->ReadRecord(p, buffer + RecordPrefix) == static_cast<std::int64_t>(recordLength_);
+bool TDbf::ReadCursorRecord(std::uint8_t* buffer, int direction) {
+    return readAhead_->Read(cursor_->PhysicalRecNo(), reinterpret_cast<char*>(buffer + RecordPrefix), direction);
+}
+
+void TDbf::NoteWrite() {
+    TRecordReadAhead::NoteWrite();
+    readAhead_->Invalidate();
+}
+
+void TDbf::InternalRefresh() {
+    if (readAhead_) readAhead_->Invalidate();
 }
 
 bool TDbf::Visible(const std::uint8_t* buffer) const {
@@ -38,7 +46,7 @@ db::TGetResult TDbf::GetRecord(std::uint8_t* buffer, db::TGetMode mode) {
                 result = db::grBOF;
                 break;
             }
-            if (!ReadCursorRecord(buffer)) {
+            if (!ReadCursorRecord(buffer, mode == db::gmNext ? 1 : mode == db::gmPrior ? -1 : 0)) {
                 result = db::grError;
                 break;
             }

@@ -116,7 +116,7 @@ bool TDbf::LocateByScan(const std::vector<db::TField*>& fields, const std::vecto
     db::TVariant stored;
     cursor_->First();
     while (cursor_->Next()) {
-        if (!ReadCursorRecord(buffer) || !Visible(buffer)) continue;
+        if (!ReadCursorRecord(buffer, 1) || !Visible(buffer)) continue;
         const std::int64_t physical = cursor_->PhysicalRecNo(), sequential = cursor_->SequentialRecNo();
         std::memcpy(buffer + PhysicalOffset, &physical, sizeof physical);
         std::memcpy(buffer + SequentialOffset, &sequential, sizeof sequential);

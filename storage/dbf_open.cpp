@@ -5,6 +5,7 @@
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/recordreadahead.h"
 #include "storage/tabletranslation.h"
 
 namespace lodgera::storage {
@@ -13,6 +14,7 @@ void TDbf::InternalOpen() {
     // 1. Nothing of an earlier opening is kept.
     ReleaseFilter();
     cursor_.reset();
+    readAhead_.reset();
     file_.reset();
     translator_.reset();
     storedFields_.clear();
@@ -47,6 +49,7 @@ void TDbf::InternalOpen() {
         if (cursor_) cursor_->First();  // 12.
     } catch (...) {
         cursor_.reset();
+        readAhead_.reset();
         translator_.reset();
         storedFields_.clear();
         ReleaseFilter();
@@ -111,7 +114,9 @@ void TDbf::DecideTranslation() {
 
 void TDbf::SelectIndex() {
     // The selected index's cursor comes with the index engine; physical order until then.
-    if (!file_->ForceClose()) cursor_ = std::make_unique<TDbfCursor>(*file_);
+    if (file_->ForceClose()) return;
+    cursor_ = std::make_unique<TDbfCursor>(*file_);
+    readAhead_ = std::make_unique<TRecordReadAhead>(*file_);
 }
 
 void TDbf::InternalClose() {
@@ -119,6 +124,7 @@ void TDbf::InternalClose() {
     tempBuffer_.clear();
     ReleaseFilter();
     cursor_.reset();
+    readAhead_.reset();
     translator_.reset();
     storedFields_.clear();
     editRecNo_ = -1;

@@ -55,6 +55,32 @@ TEST_F(DbfEdit, EditReadsTheRecordAsItIsOnDiskNow) {
     t_->Cancel();
 }
 
+TEST_F(DbfEdit, BrowsingSeesWhatOthersWroteOnceItIsWritten) {
+    t_->First();  // the walk reads its neighbours ahead
+    auto other = DbfOn(path_);
+    other->Open();
+    other->SetRecNo(3);
+    other->Edit();
+    other->FieldByName("PRIEZVISKO").SetAsString("HORVAT");
+    other->Post();
+    t_->Next();
+    EXPECT_EQ(Surname(*t_), "HORVAT");  // a write of this process is seen at once
+
+    const int pid = SpawnChild([&] {
+        auto c = DbfOn(path_);
+        c->Open();
+        c->SetRecNo(4);
+        c->Edit();
+        c->FieldByName("PRIEZVISKO").SetAsString("NOVOTNA");
+        c->Post();
+        return 0;
+    });
+    ASSERT_EQ(WaitChild(pid), 0);
+    usleep(60000);  // longer than a read-ahead block is trusted
+    t_->Next();
+    EXPECT_EQ(Surname(*t_), "NOVOTNA");
+}
+
 TEST_F(DbfEdit, ASecondDatasetOnTheSameFileMeetsTheRecordLock) {
     auto other = DbfOn(path_, "Query");
     other->Open();

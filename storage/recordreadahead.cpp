@@ -1,0 +1,61 @@
+// TRecordReadAhead: reading neighbouring records a block at a time.
+#include "storage/recordreadahead.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage/dbf_dbffile.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+constexpr std::int64_t BlockBytes = 64 * 1024;
+
+// The coarse monotonic clock: a few milliseconds of resolution, read without a system
+// call or a time-stamp counter, cheap enough to ask for every record.
+std::int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+std::uint64_t TRecordReadAhead::writeGeneration_ = 0;
+
+TRecordReadAhead::TRecordReadAhead(TDbfFile& file)
+    : file_(file),
+      length_(std::max<std::int64_t>(file.RecordLength(), 1)),
+      capacity_(std::max<std::int64_t>(BlockBytes / length_, 1)),
+      block_(static_cast<std::size_t>(capacity_ * length_)) {}
+
+bool TRecordReadAhead::Holds(std::int64_t n) const {
+    return n >= first_ && n < first_ + count_ && generation_ == writeGeneration_ &&
+           Now() - readAt_ < MaxAgeNanoseconds;
+}
+
+bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {
+    if (n < 1) return false;
+    if (direction == 0) return file_.ReadRecord(n, dest) == length_;
+    if (!Holds(n)) {
+        // Only records the file is known to hold: the count is asked again in a shared file.
+        const std::int64_t known = file_.RecordCount();
+        if (n > known) {
+            count_ = 0;
+            return file_.ReadRecord(n, dest) == length_;
+        }
+        first_ = direction > 0 ? n : std::max<std::int64_t>(n - capacity_ + 1, 1);
+        const std::int64_t want = std::min(capacity_, known - first_ + 1);
+        generation_ = writeGeneration_;
+        readAt_ = Now();
+        count_ = std::max<std::int64_t>(file_.ReadRecords(first_, want, block_.data()), 0) / length_;
+        if (n >= first_ + count_) return false;
+    }
+    std::memcpy(dest, block_.data() + (n - first_) * length_, static_cast<std::size_t>(length_));
+    return true;
+}
+
+}  // namespace lodgera::storage

@@ -1,0 +1,55 @@
+// TRecordReadAhead: a dataset's reads of neighbouring records, a block at a time.
+//
+// Walking a table record by record costs one system call per record; reading ahead a
+// block of neighbours in the direction of the walk costs one per block. A record served
+// from the block is as the disk held it when the block was read, so the block is used
+// only while that is as good as reading the record now:
+//  1. A block is younger than MaxAgeNanoseconds: no user can tell it from a read made now (reads are
+//     not synchronised with other users' writes; they take no lock).
+//  2. No table dataset of this process has written a record since the block was read
+//     (a process-wide write generation), so a write that this process has finished is
+//     always seen by its next read.
+//  3. Reads of a single record (the current one, an edit's re-read) always go to the disk.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lodgera::storage {
+
+class TDbfFile;
+
+class TRecordReadAhead {
+public:
+    static constexpr std::int64_t MaxAgeNanoseconds = 50'000'000;
+
+    // REQUIRES: file is open and outlives this object.
+    explicit TRecordReadAhead(TDbfFile& file);
+    TRecordReadAhead(const TRecordReadAhead&) = delete;
+    TRecordReadAhead& operator=(const TRecordReadAhead&) = delete;
+
+    // Copies record n (1-based) into dest (the record length); direction +1 or -1 reads a
+    // block of neighbours after or before n when n is not held; 0 reads n alone from the
+    // disk. False when the file does not hold the whole record.
+    bool Read(std::int64_t n, char* dest, int direction);
+    void Invalidate() { count_ = 0; }
+
+    // Every record write of a table dataset of this process calls this.
+    static void NoteWrite() { ++writeGeneration_; }
+
+private:
+    bool Holds(std::int64_t n) const;
+
+    TDbfFile& file_;
+    std::int64_t length_;
+    std::int64_t capacity_;  // records per block
+    std::vector<char> block_;
+    std::int64_t first_ = 0;  // record number of the block's first record
+    std::int64_t count_ = 0;  // whole records held
+    std::uint64_t generation_ = 0;
+    std::int64_t readAt_ = 0;  // monotonic nanoseconds
+
+    static std::uint64_t writeGeneration_;
+};
+
+}  // namespace lodgera::storage
