@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
 #include "db/fields.h"
 #include "platform/exepath.h"
+#include "platform/formatsettings.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
 #include "dbf_testtable.h"
@@ -261,6 +263,30 @@ TEST(Dbf, FieldValuesReadAndWrittenThroughTheTableEncoding) {
     EXPECT_EQ(bytes.substr(rec5, 60), " MALY                Jana           20161231   -5      3.14F");
 }
 
+// Field texts travel from one record to another and back to the same stored bytes, as
+// the data module's record copy uses them.
+TEST(Dbf, FieldTextsRoundTripIntoANewRecord) {
+    TTempDir dir;
+    WriteFive(dir.Path("H.DBF"));
+    platform::TFormatSettings& fs = platform::FormatSettings();
+    const platform::TFormatSettings saved = fs;
+    fs.ShortDateFormat = "d.m.yyyy";
+    fs.DateSeparator = '.';
+    fs.DecimalSeparator = ',';
+    auto t = DbfOn(dir.Path("H.DBF"));
+    t->Open();
+    std::vector<std::string> texts;
+    for (int i = 0; i < t->FieldCount(); ++i) texts.push_back(t->Fields(i).AsString());
+    EXPECT_EQ(texts[2], "1.3.2016");
+    EXPECT_EQ(texts[4], "10,5");
+    t->Append();
+    for (int i = 0; i < t->FieldCount(); ++i) t->Fields(i).SetAsString(texts[static_cast<std::size_t>(i)]);
+    t->Post();
+    fs = saved;
+    const std::string bytes = ReadBytes(dir.Path("H.DBF"));
+    EXPECT_EQ(bytes.substr(225 + 5 * 60, 60), bytes.substr(225, 60));
+}
+
 TEST(Dbf, TextIsTranslatedFromTheTablesCodePage) {
     TTempDir dir;
     // Code page 852: 0xA0 = á, 0xE6 = Š.
@@ -344,6 +370,39 @@ TEST(Dbf, ClosingFreesTheFileAndDefaultFields) {
     EXPECT_EQ(noci.AsInteger(), 30);
     t->Close();
     EXPECT_EQ(t->FieldCount(), 2);
+}
+
+// Field objects made from the definitions before the first open, with a calculated field
+// after them, as the reservation table gets its number of nights.
+TEST(Dbf, FieldObjectsMadeBeforeTheFirstOpenSurviveReopening) {
+    TTempDir dir;
+    TTestTable({{"D_OD", 'D', 8}, {"D_DO", 'D', 8}, {"IZBA", 'C', 3}})
+        .Add({"20160601", "20160604", "7"})
+        .Add({"20160601", "", "8"})
+        .Write(dir.Path("R.DBF"));
+    auto t = DbfOn(dir.Path("R.DBF"), "TReserve");
+    int made = 0;
+    t->BeforeOpen = [&](db::TDataSet& ds) {
+        if (ds.FieldCount() > 0) return;
+        ++made;
+        ds.FieldDefs().Update();
+        for (int i = 0; i < ds.FieldDefs().Count(); ++i) ds.FieldDefs()[i].CreateField(ds);
+        ds.CreateField<db::TIntegerField>("NOCI", db::fkCalculated);
+    };
+    t->OnCalcFields = [](db::TDataSet& ds) {
+        ds.FieldByName("NOCI").SetAsInteger(
+            static_cast<int>(std::nearbyint(ds.FieldByName("D_DO").AsDateTime() - ds.FieldByName("D_OD").AsDateTime())));
+    };
+    for (int round = 0; round < 2; ++round) {
+        t->Open();
+        ASSERT_EQ(t->FieldCount(), 4);
+        EXPECT_EQ(t->Fields(3).FieldName(), "NOCI");
+        EXPECT_EQ(t->FieldByName("NOCI").AsInteger(), 3);
+        t->Next();
+        EXPECT_EQ(t->FieldByName("NOCI").AsInteger(), -static_cast<int>(platform::EncodeDate(2016, 6, 1)));
+        t->Close();
+    }
+    EXPECT_EQ(made, 1);
 }
 
 // The physical cursor's own rules.
