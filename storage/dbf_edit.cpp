@@ -48,6 +48,7 @@ void TDbf::InternalCancel() {
 void TDbf::InternalDelete() {
     const std::int64_t n = cursor_->PhysicalRecNo();
     char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
+    const bool editing = editRecNo_ == n;
     NoteWrite();
     file_->LockRecord(n, record);
     const char flag = record[0];
@@ -57,9 +58,10 @@ void TDbf::InternalDelete() {
         file_->WriteRecordBack(n, record);
     } catch (...) {
         record[0] = flag;  // the view shows the record as the disk still holds it
-        file_->UnlockRecord(n);
+        if (!editing) file_->UnlockRecord(n);  // an edit under way keeps its lock
         throw;
     }
+    editRecNo_ = -1;  // a delete during an edit of the record ends that edit
 }
 
 }  // namespace lodgera::storage

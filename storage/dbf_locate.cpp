@@ -94,6 +94,14 @@ bool TDbf::Locate(std::string_view keyFields, const std::vector<db::TVariant>& k
         CursorPosChanged();
         return false;
     }
+    // The view moves to the record found: a pending edit or insert is settled first, as
+    // every other move does (left pending, the next post would write the record found over
+    // the one being edited, or add a copy of it).
+    if (State() == db::dsEdit || State() == db::dsInsert) {
+        const std::int64_t foundAt = cursor_->PhysicalRecNo();
+        CheckBrowseMode();
+        cursor_->SetPhysicalRecNo(foundAt);
+    }
     CursorPosChanged();
     Resync(true, true);
     DoAfterScroll();

@@ -239,6 +239,20 @@ TEST_F(DbfEdit, DeleteMovesToTheNextVisibleRecordOrThePreviousAtTheEnd) {
     }
 }
 
+TEST_F(DbfEdit, DeletingTheRecordBeingEditedEndsTheEditAndItsLock) {
+    t_->Edit();
+    t_->FieldByName("MENO").SetAsString("X");
+    t_->Delete();
+    EXPECT_EQ(t_->State(), db::dsBrowse);
+    EXPECT_EQ(Stored(1), "*NOVAK               ");
+    EXPECT_EQ(t_->RecNo(), 3);
+    auto other = DbfOn(path_);
+    other->SetShowDeleted(true);
+    other->Open();
+    other->Edit();  // record 1 is free again
+    other->Cancel();
+}
+
 TEST_F(DbfEdit, AFailedPostKeepsTheInsertAndTheFileAsBefore) {
     t_->Close();
     platform::TFaultFileSystem faults;

@@ -91,6 +91,25 @@ TEST_F(DbfLocate, TheValueCountMustMatchTheFieldCount) {
     EXPECT_THROW(t_->Locate("VEK", TVariant(1), {}), db::EDatabaseError);
 }
 
+TEST_F(DbfLocate, APendingEditStaysWhenNothingIsFoundAndIsSettledBeforeTheViewMoves) {
+    t_->Edit();
+    t_->FieldByName("MENO").SetAsString("Ján");
+    EXPECT_FALSE(t_->Locate("PRIEZVISKO", TVariant("KRAL"), {}));
+    EXPECT_EQ(t_->State(), db::dsEdit);
+    EXPECT_EQ(t_->FieldByName("MENO").AsString(), "Ján");
+    EXPECT_TRUE(t_->Locate("PRIEZVISKO", TVariant("NOVAKOVA"), {}));
+    EXPECT_EQ(t_->State(), db::dsBrowse);
+    EXPECT_EQ(t_->RecNo(), 6);
+    EXPECT_EQ(t_->FieldByName("MENO").AsString(), "Jana");  // the record found is untouched
+    t_->SetRecNo(1);
+    EXPECT_EQ(t_->FieldByName("MENO").AsString(), "Ján");  // the edit was posted
+    // An unchanged new record is given up.
+    t_->Append();
+    EXPECT_TRUE(t_->Locate("N", TVariant(8), {}));
+    EXPECT_EQ(t_->RecNo(), 2);
+    EXPECT_EQ(t_->RecordCount(), 6);
+}
+
 TEST_F(DbfLocate, FilteredOutRecordsAreSkipped) {
     t_->SetFilter("n>7");
     t_->SetFiltered(true);
