@@ -71,7 +71,7 @@ int EncodedWidth(const TDbfFieldDef& f, int level) {
 }
 
 TIndexFileOpener& ProductionIndexOpener() {
-    static TIndexFileOpener opener;
+    static TIndexFileOpener opener = OpenProductionIndexFile;
     return opener;
 }
 
@@ -190,10 +190,10 @@ void TDbfFile::ReadStructure(bool& changed) {
     codePage_ = pages.FileCodePage;
     useCodePage_ = pages.UseCodePage;
     ReadFieldDescriptors();
+    BuildLayout();  // the index files evaluate their keys on the blank record
     OpenMemo(changed);
     OpenProductionIndex(changed);
     if (IsDBaseLevel(level_)) changed = true;
-    BuildLayout();
 }
 
 void TDbfFile::ReadFieldDescriptors() {

@@ -46,6 +46,7 @@
 
 #include "platform/clock.h"
 #include "storage/dbf_fields.h"
+#include "storage/dbf_indexdefs.h"
 #include "storage/dbf_pgfile.h"
 #include "storage/fieldcodec.h"
 #include "storage/indexfile.h"
@@ -65,6 +66,8 @@ public:
     bool ForceClose() const { return forceClose_; }
     // Called when the production index file is missing; DeleteLink comes preset to true.
     std::function<void(bool& deleteLink)> OnIndexMissing;
+    // Called when an index file's language byte or collation cannot be used.
+    TLocaleErrorEvent OnLocaleError;
     void SetDateTimeHandling(TDateTimeHandling handling);
     void SetClock(const platform::IClock* clock);  // null: the system clock
 
@@ -122,6 +125,12 @@ public:
     void EndExclusive() override;
 
     std::vector<std::unique_ptr<IIndexFile>>& IndexFiles() { return indexFiles_; }
+    // Opens the index of one index definition (storage/dbf_dbffile_index.cpp): a name
+    // without extension is a tag of the production index file, created (with the file)
+    // and filled from the records when missing or when create is set; a name with an
+    // extension is a single-index file in the table's folder. Creating needs exclusive use.
+    void OpenIndex(const std::string& indexName, const std::string& expression, bool create,
+                   TIndexOptions options);
     IMemoFile* MemoFile() const { return memo_.get(); }
 
 private:
@@ -161,10 +170,12 @@ private:
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
 };
 
-// Opens the production index file of a table (the index engine registers it); without
-// one, an existing production index file is left unopened.
+// Opens the production index file of a table at table open; null when the file cannot be
+// used (a locale error). The index engine's own, OpenProductionIndexFile, is in use
+// unless another is set; setting null leaves an existing production index unopened.
 using TIndexFileOpener = std::function<std::unique_ptr<IIndexFile>(TDbfFile& table,
                                                                    const std::string& fileName)>;
 void SetProductionIndexOpener(TIndexFileOpener opener);
+std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName);
 
 }  // namespace lodgera::storage

@@ -221,7 +221,7 @@ void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
 }
 
 void TDbfFile::RecordDeleted(std::int64_t n, const char* record) {
-    for (auto& index : indexFiles_) index->Delete(n, record);
+    for (auto& index : indexFiles_) index->RecordDeleted(n, record);
 }
 
 }  // namespace lodgera::storage

@@ -61,8 +61,10 @@ TPagedFileMode IndexModeOf(TPagedFileMode tableMode) {
 
 }  // namespace
 
+// During the table's exclusive switch the index file opens shared and follows the switch,
+// so that it is shared again when the switch ends.
 TIndexFile::TIndexFile(TDbfFile& table) : TPagedFile(table.FileSystem()), table_(table) {
-    SetMode(IndexModeOf(table.Mode()));
+    SetMode(table.InExclusiveSwitch() ? TPagedFileMode::pfSharedOpen : IndexModeOf(table.Mode()));
 }
 
 TIndexFile::~TIndexFile() {
@@ -101,6 +103,7 @@ void TIndexFile::Open() {
     InitGeometry();
     TPagedFile::Open();
     created_ = IsCreateMode(Mode());
+    if (table_.InExclusiveSwitch()) TPagedFile::TryExclusive();
     SetHeaderOffset(0);
     SetHeaderLength(IsSingleIndex() ? 0 : FileHeaderSize);
     try {

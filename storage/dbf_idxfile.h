@@ -64,10 +64,6 @@ inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
 enum class TIndexLevel { Single, Level4, Level7 };
 enum class TSearchKeyType { stEqual, stGreaterEqual, stGreater };
 enum class TIndexModifyMode { Normal, DeleteRecall };
-// Locale problems at open and the handler's answers (default: do not open).
-enum class TLocaleError { leUnknown, leTableIndexMismatch, leNotAvailable };
-enum class TLocaleSolution { lsNotOpen, lsNoEdit, lsBinary };
-using TLocaleErrorEvent = std::function<void(TLocaleError, TLocaleSolution&)>;
 
 class TIndexFile final : public TPagedFile, public IIndexFile {
 public:
@@ -81,6 +77,7 @@ public:
     void Close() override;  // flushes
     TLocaleErrorEvent OnLocaleError;
     bool ForceClosed() const { return forceClosed_; }
+    bool Created() const { return created_; }  // the last Open made a new file
     bool ForcedReadOnly() const { return forcedReadOnly_; }
     TIndexLevel IndexLevel() const { return level_; }
     bool IsSingleIndex() const { return level_ == TIndexLevel::Single; }
@@ -108,14 +105,18 @@ public:
     void Insert(std::int64_t recNo, const char* record) override;
     void Delete(std::int64_t recNo, const char* record) override;
     void Update(std::int64_t recNo, const char* prev, const char* record) override;
-    void RecordDeleted(std::int64_t recNo, const char* record);
+    void RecordDeleted(std::int64_t recNo, const char* record) override;
     bool WriteError() const override { return TPagedFile::WriteError(); }
     void ResetWriteError() override { TPagedFile::ResetWriteError(); }
     void TryExclusive() override;
     void EndExclusive() override;
     // Empties the tag (empty name: re-initialises the whole file) and inserts every record
-    // of the table. REQUIRES: exclusive use.
+    // of the table. Exclusive use of the table required.
     void PackIndex(const std::string& tagName);
+    // Verifies every tag against the table: node geometry, key order, the greatest keys of
+    // the inner nodes, and that each record has its entry (exactly once, with its key) and
+    // no entry names a record that does not exist. Answers what is wrong (empty: nothing).
+    std::vector<std::string> Check(std::size_t maxProblems = 20);
     // The key of a record for the selected tag (its KeyLen bytes).
     const char* ExtractKeyFromBuffer(const char* record);
 

@@ -4,8 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace lodgera::storage {
+
+// Locale problems of an index file at open, and the answers of the table's handler
+// (without one: the file is not opened).
+enum class TLocaleError { leUnknown, leTableIndexMismatch, leNotAvailable };
+enum class TLocaleSolution { lsNotOpen, lsNoEdit, lsBinary };
+using TLocaleErrorEvent = std::function<void(TLocaleError, TLocaleSolution&)>;
 
 class IIndexFile {
 public:
@@ -19,6 +26,9 @@ public:
     virtual void Insert(std::int64_t recNo, const char* record) = 0;
     // Takes the keys of a record out.
     virtual void Delete(std::int64_t recNo, const char* record) = 0;
+    // A record is being marked deleted: its keys leave only the tags that hold live
+    // records alone (distinct tags).
+    virtual void RecordDeleted(std::int64_t recNo, const char* record) { Delete(recNo, record); }
     // Replaces the keys of the previous image by those of the new one. Raises the
     // key-violation error when a unique key is refused, leaving the index as before.
     virtual void Update(std::int64_t recNo, const char* prev, const char* record) = 0;

@@ -1,0 +1,114 @@
+// TDbfFile: its index files. The production index is opened at table open through the
+// registered opener; the index definitions of a dataset open (and create) their indexes
+// through OpenIndex.
+#include <algorithm>
+
+#include "storage/dbf_dbffile.h"
+#include "storage/dbf_idxfile.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool HasExtension(const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName) {
+    auto index = std::make_unique<TIndexFile>(table);
+    index->SetFileName(fileName);
+    index->OnLocaleError = table.OnLocaleError;
+    index->Open();
+    if (index->ForceClosed()) return nullptr;
+    return index;
+}
+
+void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expression, bool create,
+                         TIndexOptions options) {
+    const std::string name = UpperAscii(Trimmed(indexName));
+    const bool single = HasExtension(name);
+    std::string path;
+    if (single)
+        path = name.find('/') != std::string::npos ? Trimmed(indexName) : FolderOf(FileName()) + Trimmed(indexName);
+    else
+        path = CompanionFileName(FileName(), ".mdx");
+
+    // An open file: the production index, or the single-index file of that name.
+    TIndexFile* file = nullptr;
+    for (auto& f : indexFiles_) {
+        auto* x = dynamic_cast<TIndexFile*>(f.get());
+        if (x && (single ? UpperAscii(x->FileName()) == UpperAscii(path) : !x->IsSingleIndex())) file = x;
+    }
+    if (file && !create && (single || file->FindTag(name) >= 0)) return;
+
+    bool opened = false;
+    if (!file) {
+        auto x = std::make_unique<TIndexFile>(*this);
+        x->SetFileName(path);
+        x->OnLocaleError = OnLocaleError;
+        x->SetAutoCreate(create || !Trimmed(expression).empty());
+        x->Open();
+        if (x->ForceClosed()) return;  // a locale error: the index stays unused
+        file = x.get();
+        indexFiles_.push_back(std::move(x));
+        opened = true;
+    }
+    const bool newFile = opened && file->Created();
+    const std::string tagName = single ? (file->TagCount() > 0 ? file->TagName(0) : name) : name;
+    if (!newFile && !create && file->FindTag(tagName) >= 0) return;
+
+    // The tag is made and filled under exclusive use of the table.
+    try {
+        TryExclusive();
+        if (!single && file->FindTag(tagName) >= 0) file->DeleteIndex(tagName);
+        file->CreateIndex(UpperAscii(Trimmed(expression)), tagName, options);
+        file->PackIndex(tagName);
+        if (!single && (level_ == LevelDBase3 || level_ == LevelDBase4 || level_ == LevelDBase7)) {
+            Header()[28] = 1;
+            dropIndexLink_ = false;
+            WriteHeader();
+        }
+        EndExclusive();
+    } catch (...) {
+        try {
+            EndExclusive();
+        } catch (...) {
+        }
+        if (opened) {
+            const auto it = std::find_if(indexFiles_.begin(), indexFiles_.end(),
+                                         [&](const auto& f) { return f.get() == file; });
+            if (it != indexFiles_.end()) indexFiles_.erase(it);
+            if (newFile) FileSystem().Remove(path);
+        }
+        throw;
+    }
+    if (Mode() == TPagedFileMode::pfReadOnly && file->Mode() != TPagedFileMode::pfReadOnly) {
+        file->Close();
+        file->SetMode(TPagedFileMode::pfReadOnly);
+        file->SetAutoCreate(false);
+        file->Open();
+    }
+}
+
+}  // namespace lodgera::storage
