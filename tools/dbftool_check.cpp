@@ -1,0 +1,61 @@
+// dbftool check FILE: verifies a table and its production index (every tag: node
+// geometry, keys in order, each record's key present once with its record number, no
+// entry for a record that does not exist). Prints what is wrong; exit status 1 if anything.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "storage/dbf_idxfile.h"
+#include "storage/memofile.h"
+#include "tools/dbftool_command.h"
+#include "tools/dbftool_scan.h"
+
+namespace lodgera::tools {
+namespace {
+
+const char* LocaleProblem(storage::TLocaleError e) {
+    switch (e) {
+    case storage::TLocaleError::leTableIndexMismatch: return "its language byte differs from the table's";
+    case storage::TLocaleError::leNotAvailable: return "the collation of its language byte is not available";
+    case storage::TLocaleError::leUnknown: break;
+    }
+    return "its language byte names no known language driver";
+}
+
+int RunCheck(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "Usage: dbftool check FILE\n");
+        return 2;
+    }
+    std::vector<std::string> problems;
+    storage::TDbfFile table;
+    const std::string mdx = storage::CompanionFileName(args[0], ".mdx");
+    table.OnIndexMissing = [&](bool&) { problems.push_back("the production index file " + mdx + " is missing"); };
+    // A locale problem is reported; the keys are then compared by the table's collation.
+    table.OnLocaleError = [&](storage::TLocaleError e, storage::TLocaleSolution& s) {
+        problems.push_back(std::string("the index file cannot be used as it is: ") + LocaleProblem(e));
+        s = storage::TLocaleSolution::lsNoEdit;
+    };
+    OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
+    if (table.ForceClose()) problems.push_back("the table header gives no record or header length");
+    int tags = 0;
+    for (auto& f : table.IndexFiles()) {
+        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
+        if (!index) continue;
+        tags += index->TagCount();
+        for (const std::string& p : index->Check(50)) problems.push_back(index->FileName() + ": " + p);
+    }
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    if (!problems.empty()) return 1;
+    std::printf("%s: %lld records, %d index tags: consistent\n", args[0].c_str(),
+                static_cast<long long>(table.RecordCount()), tags);
+    return 0;
+}
+
+const TCommandRegistrar registrar({"check", "check FILE",
+                                   "verifies a table and its production index: tree order, counts, and every "
+                                   "record's key present once; exit status 1 when anything is wrong",
+                                   &RunCheck});
+
+}  // namespace
+}  // namespace lodgera::tools
