@@ -95,7 +95,11 @@ public:
     void SetRecNo(std::int64_t recNo) override;
     bool CanModify() const override;
     bool BookmarkValid(const db::TBookmark& bookmark) override;
+    // A different text is parsed first (a parse error leaves the previous filter in force).
     void SetFilter(std::string text) override;
+    // The first record in the current order whose fields (";"-separated) hold the values,
+    // one per field; deleted and filtered-out records skipped. Found: the view moves there
+    // (a pending edit or insert is settled first). Not found: nothing moves.
     bool Locate(std::string_view keyFields, const std::vector<db::TVariant>& keyValues,
                 db::TLocateOptions options) override;
     using db::TDataSet::Locate;
@@ -103,7 +107,7 @@ public:
     // the half-written file is removed and the error raised again. REQUIRES: closed.
     void CreateTable();
 
-    // While open: the table file, its translation mode, the cursor.
+    // While open: the table file and its translation mode.
     TDbfFile* DbfFile() const { return file_.get(); }
     TTranslationMode TranslationMode() const;
     bool IsDeleted() const;  // the active record's deletion flag
