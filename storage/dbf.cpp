@@ -89,14 +89,6 @@ void TDbf::SetShowDeleted(bool show) {
     if (Active()) Refresh();
 }
 
-void TDbf::SetIndexName(std::string_view name) {
-    // Ordered access by an index comes with the index engine; until then the name is kept
-    // and the records are read in physical order.
-    indexName_ = std::string(name);
-}
-
-std::string TDbf::IndexFieldNames() const { return {}; }
-
 TTranslationMode TDbf::TranslationMode() const {
     return translator_ ? translator_->Mode() : TTranslationMode::tmNoneNeeded;
 }

@@ -36,6 +36,7 @@ namespace lodgera::storage {
 
 class TDbfFile;
 class TDbfFieldDef;
+class TIndexFile;
 class TDbfParser;
 class TRecordReadAhead;
 class TVirtualCursor;
@@ -78,8 +79,12 @@ public:
     TDbfIndexDefs& IndexDefs() { return indexDefs_; }
     TDbfIndexDefs& Indexes() { return indexDefs_; }
     const std::string& IndexName() const { return indexName_; }
+    // An unknown name: physical order, IndexName empty, and EDbfError "Index \"%s\" does
+    // not exist.".
     void SetIndexName(std::string_view name);
     std::string IndexFieldNames() const;  // the selected index's expression
+    // Rebuilds every open index from the records (exclusive use required).
+    void RegenerateIndexes();
 
     // --- Events raised by the engine while opening (after BeforeOpen, before AfterOpen).
     std::function<void(TDbf& dbf, bool& doCreate)> BeforeAutoCreate;
@@ -148,6 +153,12 @@ private:
     void ReleaseFilter();
     void SelectIndex();
     void CreateTableFile(const std::string& fileName);
+    // Indexes (dbf_index.cpp).
+    void OpenDeclaredIndexes();
+    void CompleteIndexDefs();
+    TIndexFile* FindOpenIndex(const std::string& name, std::string& tag) const;
+    bool LocateByIndex(std::string_view keyFields, const std::vector<db::TField*>& fields,
+                       const std::vector<db::TVariant>& values, db::TLocateOptions options, bool& found);
     // Fetching (dbf_fetch.cpp).
     // direction: +1 walking forward, -1 backward, 0 the current record alone.
     bool ReadCursorRecord(std::uint8_t* buffer, int direction);
@@ -180,6 +191,7 @@ private:
     // While open.
     std::unique_ptr<TDbfFile> file_;
     std::unique_ptr<TVirtualCursor> cursor_;
+    bool physicalOrder_ = true;  // the cursor walks the file in record order
     std::unique_ptr<TTextTranslator> translator_;
     std::unique_ptr<TRecordReadAhead> readAhead_;
     std::unique_ptr<TDbfParser> parser_;  // the filter's; made at the first non-empty filter

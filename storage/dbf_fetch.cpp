@@ -16,7 +16,9 @@ void PutInt64(std::uint8_t* p, std::int64_t v) { std::memcpy(p, &v, sizeof v); }
 }  // namespace
 
 bool TDbf::ReadCursorRecord(std::uint8_t* buffer, int direction) {
-    return readAhead_->Read(cursor_->PhysicalRecNo(), reinterpret_cast<char*>(buffer + RecordPrefix), direction);
+    // In index order the neighbours in the file are not the next records.
+    return readAhead_->Read(cursor_->PhysicalRecNo(), reinterpret_cast<char*>(buffer + RecordPrefix),
+                            physicalOrder_ ? direction : 0);
 }
 
 void TDbf::NoteWrite() {

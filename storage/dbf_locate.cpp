@@ -79,11 +79,11 @@ bool TDbf::Locate(std::string_view keyFields, const std::vector<db::TVariant>& k
 
     DoBeforeScroll();
     const std::int64_t saved = cursor_->SequentialRecNo();
-    // The index path (a selected index over exactly these fields, or an open index whose
-    // SortField is this list) comes with the index engine; until then every locate scans.
+    // An index over exactly these fields is searched; otherwise the records are scanned.
     bool found = false;
     try {
-        found = LocateByScan(fields, keyValues, options);
+        if (!LocateByIndex(keyFields, fields, keyValues, options, found))
+            found = LocateByScan(fields, keyValues, options);
     } catch (...) {
         cursor_->SetSequentialRecNo(saved);
         CursorPosChanged();

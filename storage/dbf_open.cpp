@@ -43,7 +43,10 @@ void TDbf::InternalOpen() {
         toTable_.assign(static_cast<std::size_t>(widest) + 1, 0);
         zeroTerminated_.assign(static_cast<std::size_t>(widest) + 1, 0);
         tempBuffer_.clear();
-        // 8. The indexes of IndexDefs are opened by the index engine (not yet present).
+        if (!file_->ForceClose()) {
+            OpenDeclaredIndexes();  // 8.
+            CompleteIndexDefs();
+        }
         ParseFilterAtOpen();  // 9.
         SelectIndex();        // 10. (11: no master-detail range.)
         if (cursor_) cursor_->First();  // 12.
@@ -110,13 +113,6 @@ void TDbf::DecideTranslation() {
         translator_->OnTranslate = [this](const char* src, char* dest, std::size_t capacity, bool toOem) {
             return OnTranslate(*this, src, dest, capacity, toOem);
         };
-}
-
-void TDbf::SelectIndex() {
-    // The selected index's cursor comes with the index engine; physical order until then.
-    if (file_->ForceClose()) return;
-    cursor_ = std::make_unique<TDbfCursor>(*file_);
-    readAhead_ = std::make_unique<TRecordReadAhead>(*file_);
 }
 
 void TDbf::InternalClose() {
