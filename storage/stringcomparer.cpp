@@ -46,6 +46,14 @@ bool LastChars(std::string_view s, std::size_t chars, std::string_view& out) {
     return true;
 }
 
+// The collation locale of a user locale. Without a locale (the C/POSIX environment) ICU
+// reports en_US_POSIX, whose collation orders like strcmp (lower case apart from upper
+// case even ignoring case); such a user gets the root collation instead.
+std::string CollationLocale(std::string_view locale) {
+    if (locale.substr(0, 11) == "en_US_POSIX" || locale == "C" || locale == "POSIX") return std::string();
+    return std::string(locale);
+}
+
 }  // namespace
 
 // Remembered equality outcomes: a direct-mapped table of pairs of short texts.
@@ -83,7 +91,7 @@ struct TStringComparer::TMemo {
 };
 
 TStringComparer::TStringComparer(std::string_view locale, bool caseSensitive)
-    : collator_(locale, caseSensitive),
+    : collator_(CollationLocale(locale), caseSensitive),
       caseMap_(locale),
       asciiUpper_(locale.substr(0, 2) != "tr" && locale.substr(0, 2) != "az"),
       memo_(std::make_unique<TMemo>()) {}

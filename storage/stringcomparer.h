@@ -1,5 +1,5 @@
 // String comparison of table expressions (filters, index keys): the collator of the
-// user's locale on UTF-8 text, with letter case significant or not, blanks significant,
+// user's locale (root order for the C/POSIX environment) on UTF-8 text, with letter case significant or not, blanks significant,
 // and the partial compare of "=" ("*" at the start, the end or both ends of the pattern).
 //
 // ICU decides only what byte tests cannot: identical texts are equal; printable ASCII

@@ -1,4 +1,5 @@
-// dbftool dump FILE [--show-deleted]: the records of a table as CSV on standard output.
+// dbftool dump FILE [--show-deleted] [--raw] [--filter EXPR ...]: the records of a table as
+// CSV on standard output; text translated from the table's code page to UTF-8 unless --raw.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,60 +7,91 @@
 #include "tools/dbftool_cells.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_csv.h"
+#include "tools/dbftool_filter.h"
 #include "tools/dbftool_scan.h"
+#include "storage/tabletranslation.h"
 
 namespace lodgera::tools {
 namespace {
 
-// The header row of field names, then one row per record; with showDeleted a first
-// column _DELETED holds "*" for a deleted record.
-void DumpTable(storage::TDbfFile& table, bool showDeleted, std::FILE* out) {
+// The header row of field names, then one row per record that passes the filter; with
+// showDeleted a first column _DELETED holds "*" for a deleted record. Character fields are
+// translated by translator unless it is null.
+void DumpTable(storage::TDbfFile& table, bool showDeleted, TRecordFilter& filter,
+               const storage::TTextTranslator* translator, std::FILE* out) {
     const std::vector<const storage::TDbfFieldDef*> fields = VisibleFields(table);
     if (fields.empty()) return;
     TCsvWriter csv(out);
     if (showDeleted) csv.Cell("_DELETED");
     for (const storage::TDbfFieldDef* f : fields) csv.Cell(f->FieldName);
     csv.EndRow();
-    std::string cell;
+    std::string cell, text;
     ScanRecords(table, showDeleted, [&](std::int64_t, const char* record) {
+        if (!filter.Passes(record)) return;
         if (showDeleted) csv.Cell(IsDeleted(record) ? "*" : "");
         for (const storage::TDbfFieldDef* f : fields) {
             cell.clear();
             AppendCellText(table, *f, record, cell);
-            csv.Cell(cell);
+            if (translator && f->FieldType == storage::ftString && !cell.empty()) {
+                text.resize(3 * cell.size());  // a character takes at most 3 bytes of UTF-8
+                text.resize(translator->Translate(cell, text.data(), text.size(), false));
+                csv.Cell(text);
+            } else {
+                csv.Cell(cell);
+            }
         }
         csv.EndRow();
     });
     csv.Flush();
 }
 
-int RunDump(const std::vector<std::string>& args) {
+constexpr const char* Usage = "Usage: dbftool dump FILE [--show-deleted] [--raw] "
+                              "[--filter EXPR [--case-insensitive] [--no-partial]]\n";
+
+int RunDump(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    TFilterOptions filterOptions;
+    if (!ExtractFilterOptions(args, filterOptions)) {
+        std::fprintf(stderr, "%s", Usage);
+        return 2;
+    }
     std::string file;
-    bool showDeleted = false;
+    bool showDeleted = false, raw = false;
     for (const std::string& a : args) {
         if (a == "--show-deleted") {
             showDeleted = true;
+        } else if (a == "--raw") {
+            raw = true;
         } else if (file.empty() && !a.empty() && a[0] != '-') {
             file = a;
         } else {
-            std::fprintf(stderr, "Usage: dbftool dump FILE [--show-deleted]\n");
+            std::fprintf(stderr, "%s", Usage);
             return 2;
         }
     }
     if (file.empty()) {
-        std::fprintf(stderr, "Usage: dbftool dump FILE [--show-deleted]\n");
+        std::fprintf(stderr, "%s", Usage);
         return 2;
     }
     storage::TDbfFile table;
     OpenTable(table, file, storage::TPagedFileMode::pfReadOnly);
-    DumpTable(table, showDeleted, stdout);
+    TRecordFilter filter(table, filterOptions);
+    // A table whose code page cannot be translated is dumped as stored.
+    const storage::TTextTranslator translator = storage::OpenTableTranslation(table, nullptr);
+    DumpTable(table, showDeleted, filter, raw ? nullptr : &translator, stdout);
     return 0;
 }
 
-const TCommandRegistrar registrar({"dump", "dump FILE [--show-deleted]",
+const TCommandRegistrar registrar({"dump",
+                                   "dump FILE [--show-deleted] [--raw] [--filter EXPR [--case-insensitive] "
+                                   "[--no-partial]]",
                                    "the records as CSV (RFC 4180) on standard output: a header row of field "
                                    "names, deleted records left out; --show-deleted adds a first column "
-                                   "_DELETED holding * for a deleted record",
+                                   "_DELETED holding * for a deleted record; text is translated from the "
+                                   "table's code page to UTF-8 (--raw: as stored); --filter passes only the "
+                                   "records for which EXPR is true (letter case counts unless "
+                                   "--case-insensitive; a leading or trailing * matches any text unless "
+                                   "--no-partial)",
                                    &RunDump});
 
 }  // namespace

@@ -1,5 +1,6 @@
-// dbftool import FILE CSV: appends the rows of a CSV in the dump format to a table, each
-// through the engine's add-record protocol (the table stays shared with other users).
+// dbftool import FILE CSV [--raw]: appends the rows of a CSV in the dump format to a table,
+// each through the engine's add-record protocol (the table stays shared with other users).
+// Text is translated from UTF-8 to the table's code page unless --raw.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_csv.h"
 #include "tools/dbftool_scan.h"
+#include "storage/tabletranslation.h"
 
 namespace lodgera::tools {
 namespace {
@@ -47,9 +49,11 @@ std::vector<const storage::TDbfFieldDef*> MapColumns(const storage::TDbfFile& ta
     return columns;
 }
 
-// Builds the record of one row; nothing is written when a cell does not fit.
+// Builds the record of one row; nothing is written when a cell does not fit. Character
+// cells are translated by translator unless it is null.
 void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage::TDbfFieldDef*>& columns,
-                 int deletedColumn, const std::vector<std::string>& cells, long line, char* record) {
+                 int deletedColumn, const std::vector<std::string>& cells, long line,
+                 const storage::TTextTranslator* translator, std::string& text, char* record) {
     if (cells.size() != columns.size()) {
         const std::size_t column = std::min(cells.size(), columns.size()) + 1;
         throw ECsvError(Where(line, column, "") + ": the row has " + std::to_string(cells.size()) +
@@ -65,6 +69,12 @@ void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage
             continue;
         }
         try {
+            if (translator && f->FieldType == storage::ftString) {
+                text.resize(cells[i].size());  // one byte of the table's code page a character
+                text.resize(translator->Translate(cells[i], text.data(), text.size(), true));
+                PutCellText(table, *f, text, record);
+                continue;
+            }
             PutCellText(table, *f, cells[i], record);
         } catch (const std::exception& e) {  // the cell's reason, or the engine's "does not fit"
             throw ECsvError(Where(line, i + 1, f->FieldName) + ": " + e.what());
@@ -72,9 +82,15 @@ void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage
     }
 }
 
-int RunImport(const std::vector<std::string>& args) {
+int RunImport(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args;
+    bool raw = false;
+    for (const std::string& a : arguments) {
+        if (a == "--raw") raw = true;
+        else args.push_back(a);
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "Usage: dbftool import FILE CSV\n");
+        std::fprintf(stderr, "Usage: dbftool import FILE CSV [--raw]\n");
         return 2;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(args[1] == "-" ? stdin : std::fopen(args[1].c_str(), "rb"),
@@ -83,7 +99,10 @@ int RunImport(const std::vector<std::string>& args) {
 
     storage::TDbfFile table;
     OpenTable(table, args[0], storage::TPagedFileMode::pfSharedOpen);
+    // A table whose code page cannot be translated takes the text as it is.
+    const storage::TTextTranslator translator = storage::OpenTableTranslation(table, nullptr);
     TCsvReader csv(in.get());
+    std::string text;
     std::vector<std::string> cells;
     long long added = 0;
     try {
@@ -92,7 +111,8 @@ int RunImport(const std::vector<std::string>& args) {
         const auto columns = MapColumns(table, cells, csv.RowLine(), deletedColumn);
         std::vector<char> record(static_cast<std::size_t>(table.RecordLength()));
         while (csv.ReadRow(cells)) {
-            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), record.data());
+            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), raw ? nullptr : &translator, text,
+                        record.data());
             table.Insert(record.data());
             ++added;
         }
@@ -105,9 +125,10 @@ int RunImport(const std::vector<std::string>& args) {
     return 0;
 }
 
-const TCommandRegistrar registrar({"import", "import FILE CSV",
+const TCommandRegistrar registrar({"import", "import FILE CSV [--raw]",
                                    "appends the rows of a CSV in the dump format (CSV \"-\": standard input) "
-                                   "through the add-record protocol; columns are matched to fields by name, "
+                                   "through the add-record protocol; text in UTF-8 is translated to the "
+                                   "table's code page (--raw: taken as stored); columns are matched to fields by name, "
                                    "missing fields stay blank, an optional _DELETED column marks deleted "
                                    "records; a row that does not fit stops the import with its line and column",
                                    &RunImport});

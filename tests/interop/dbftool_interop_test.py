@@ -21,8 +21,9 @@ except ImportError:  # a test dependency: never skipped
 DBFTOOL = None
 OGRINFO = shutil.which("ogrinfo")
 
-# dbftool's CSV carries text as stored in the table; these tables store code page 1250.
-TEXT_ENCODING = "cp1250"
+# dbftool's CSV carries text in UTF-8 (dump and import translate it from and to the
+# table's code page; these tables store code page 1250).
+TEXT_ENCODING = "utf-8"
 
 # The app's guest-book layout, as scripts/create-tables makes it, plus a number with
 # decimals, a whole number and a logical.

@@ -82,6 +82,14 @@ TEST(StringComparer, PartialCompareTable) {
     }
 }
 
+TEST(StringComparer, TheCEnvironmentComparesByTheRootOrder) {
+    // ICU's en_US_POSIX orders like strcmp; without a locale the root order applies.
+    const TStringComparer cmp("en_US_POSIX", false);
+    EXPECT_TRUE(cmp.Equal("novák", "NOVÁK"));
+    EXPECT_TRUE(cmp.PartialEqual("Novák", "nov*"));
+    EXPECT_LT(cmp.Compare("b", "C"), 0);
+}
+
 TEST(StringComparer, RememberedOutcomesAgreeWithTheCollator) {
     const std::vector<std::string> texts = {"ČER", "NOV", "Nov", "nov", "ŠTE", "ŽÁK", "Čer", "čer", "CER", "Ä",
                                             "A\xCC\x88" /* A + combining diaeresis */, "Ľ", "ľ", "ö", "Ö", "ß", "ss",

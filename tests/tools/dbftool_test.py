@@ -74,9 +74,27 @@ class DumpAndImport(Case):
 
     def test_text_is_kept_byte_for_byte(self):
         # Line breaks, quotes and commas inside cells; leading blanks; bytes of a code page.
-        path = self.table(["NOTE:C:30"], rows=b'NOTE\r\n"two\r\nlines"\r\n"say ""hi"", ok"\r\n  lead\r\n\xe8\x9e\xbe\r\n')
-        self.assertEqual(self.ok("dump", path),
+        path = self.table(["NOTE:C:30"])
+        self.ok("import", path, "-", "--raw",
+                stdin=b'NOTE\r\n"two\r\nlines"\r\n"say ""hi"", ok"\r\n  lead\r\n\xe8\x9e\xbe\r\n')
+        self.assertEqual(self.ok("dump", path, "--raw"),
                          b'NOTE\r\n"two\r\nlines"\r\n"say ""hi"", ok"\r\n  lead\r\n\xe8\x9e\xbe\r\n')
+        # Without --raw the text is UTF-8, translated from the table's code page (1250).
+        self.assertEqual(self.ok("dump", path).split(b"\r\n")[-2], "čžľ".encode())
+
+    def test_text_is_translated_between_utf8_and_the_tables_code_page(self):
+        for language, stored in [("0x87", "ČERNÝ Ťažký".encode("cp852")), ("0xC8", "ČERNÝ Ťažký".encode("cp1250"))]:
+            with self.subTest(language=language):
+                path = self.path("T%s.DBF" % language)
+                self.ok("create", path, "--level", "4", "--language", language, "NAME:C:11")
+                self.ok("import", path, "-", stdin="NAME\nČERNÝ Ťažký\n".encode())
+                with open(path, "rb") as f:
+                    self.assertIn(stored, f.read())
+                self.assertEqual(self.ok("dump", path), "NAME\r\nČERNÝ Ťažký\r\n".encode())
+                # A character the code page lacks becomes ?; the width counts characters.
+                self.ok("import", path, "-", stdin="NAME\nŤ€ŽŽŽŽŽŽŽŽŽ\n".encode())
+                self.assertEqual(self.ok("dump", path).split(b"\r\n")[-2], "Ť?ŽŽŽŽŽŽŽŽŽ".encode()
+                                 if language == "0x87" else "Ť€ŽŽŽŽŽŽŽŽŽ".encode())
 
     def test_dump_import_round_trip_at_the_binary_levels(self):
         cases = [

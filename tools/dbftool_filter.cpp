@@ -1,0 +1,37 @@
+// ExtractFilterOptions and TRecordFilter.
+#include "tools/dbftool_filter.h"
+
+#include <stdexcept>
+
+namespace lodgera::tools {
+
+bool ExtractFilterOptions(std::vector<std::string>& args, TFilterOptions& options) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--filter") {
+            if (i + 1 == args.size()) return false;
+            options.Expression = args[++i];
+        } else if (args[i] == "--case-insensitive") {
+            options.CaseInsensitive = true;
+        } else if (args[i] == "--no-partial") {
+            options.NoPartialCompare = true;
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+TRecordFilter::TRecordFilter(const storage::TDbfFile& table, const TFilterOptions& options) {
+    if (options.Expression.empty()) return;
+    parser_ = std::make_unique<storage::TDbfParser>(table);
+    parser_->SetTextFieldMode(storage::tfmTrimmed);
+    parser_->SetCaseInsensitive(options.CaseInsensitive);
+    parser_->SetPartialCompare(!options.NoPartialCompare);
+    parser_->Compile(options.Expression);
+    if (parser_->ResultType() != expr::TExpressionType::etBoolean)
+        throw std::runtime_error("The filter \"" + options.Expression + "\" is not a condition (true or false).");
+}
+
+}  // namespace lodgera::tools
