@@ -125,6 +125,11 @@ bool TDbf::IsDeleted() const {
     return buffer && recordLength_ > 0 && buffer[RecordPrefix] == '*';
 }
 
+const char* TDbf::ActiveRecord() const {
+    const std::uint8_t* buffer = ActiveBuffer();
+    return buffer && recordLength_ > 0 ? reinterpret_cast<const char*>(buffer + RecordPrefix) : nullptr;
+}
+
 std::int64_t TDbf::GetBookmarkData(const std::uint8_t* buffer) const {
     std::int64_t n;
     std::memcpy(&n, buffer + PhysicalOffset, sizeof n);

@@ -116,6 +116,8 @@ public:
     TDbfFile* DbfFile() const { return file_.get(); }
     TTranslationMode TranslationMode() const;
     bool IsDeleted() const;  // the active record's deletion flag
+    // The active record's bytes as in the file (the record length), or null when none.
+    const char* ActiveRecord() const;
 
 protected:
     void InternalOpen() override;

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "tools/dbftool_command.h"
+#include "tools/dbftool_dataset.h"
 #include "tools/dbftool_filter.h"
-#include "tools/dbftool_scan.h"
 
 namespace lodgera::tools {
 namespace {
 
-std::int64_t CountRecords(storage::TDbfFile& table, TRecordFilter& filter) {
+// The records the dataset shows: live ones that pass its filter.
+std::int64_t CountRecords(storage::TDbf& dbf) {
     std::int64_t live = 0;
-    ScanRecords(table, false, [&](std::int64_t, const char* record) { live += filter.Passes(record) ? 1 : 0; });
+    WalkDataset(dbf, [&](const char*) { ++live; });
     return live;
 }
 
@@ -24,10 +25,9 @@ int RunCount(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "Usage: dbftool count FILE [--filter EXPR [--case-insensitive] [--no-partial]]\n");
         return 2;
     }
-    storage::TDbfFile table;
-    OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
-    TRecordFilter filter(table, filterOptions);
-    std::printf("%lld\n", static_cast<long long>(CountRecords(table, filter)));
+    storage::TDbf dbf("count");
+    OpenDataset(dbf, args[0], false, filterOptions);
+    std::printf("%lld\n", static_cast<long long>(CountRecords(dbf)));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/dbftool_cells.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_csv.h"
+#include "tools/dbftool_dataset.h"
 #include "tools/dbftool_filter.h"
 #include "tools/dbftool_scan.h"
 #include "storage/tabletranslation.h"
@@ -14,11 +15,11 @@
 namespace lodgera::tools {
 namespace {
 
-// The header row of field names, then one row per record that passes the filter; with
-// showDeleted a first column _DELETED holds "*" for a deleted record. Character fields are
-// translated by translator unless it is null.
-void DumpTable(storage::TDbfFile& table, bool showDeleted, TRecordFilter& filter,
-               const storage::TTextTranslator* translator, std::FILE* out) {
+// The header row of field names, then one row per record the dataset shows (filtered, and
+// deleted ones only with showDeleted, when a first column _DELETED holds "*" for a deleted
+// record). Character fields are translated by translator unless it is null.
+void DumpTable(storage::TDbf& dbf, bool showDeleted, const storage::TTextTranslator* translator, std::FILE* out) {
+    const storage::TDbfFile& table = *dbf.DbfFile();
     const std::vector<const storage::TDbfFieldDef*> fields = VisibleFields(table);
     if (fields.empty()) return;
     TCsvWriter csv(out);
@@ -26,8 +27,7 @@ void DumpTable(storage::TDbfFile& table, bool showDeleted, TRecordFilter& filter
     for (const storage::TDbfFieldDef* f : fields) csv.Cell(f->FieldName);
     csv.EndRow();
     std::string cell, text;
-    ScanRecords(table, showDeleted, [&](std::int64_t, const char* record) {
-        if (!filter.Passes(record)) return;
+    WalkDataset(dbf, [&](const char* record) {
         if (showDeleted) csv.Cell(IsDeleted(record) ? "*" : "");
         for (const storage::TDbfFieldDef* f : fields) {
             cell.clear();
@@ -73,12 +73,11 @@ int RunDump(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s", Usage);
         return 2;
     }
-    storage::TDbfFile table;
-    OpenTable(table, file, storage::TPagedFileMode::pfReadOnly);
-    TRecordFilter filter(table, filterOptions);
+    storage::TDbf dbf("dump");
+    OpenDataset(dbf, file, showDeleted, filterOptions);
     // A table whose code page cannot be translated is dumped as stored.
-    const storage::TTextTranslator translator = storage::OpenTableTranslation(table, nullptr);
-    DumpTable(table, showDeleted, filter, raw ? nullptr : &translator, stdout);
+    const storage::TTextTranslator translator = storage::OpenTableTranslation(*dbf.DbfFile(), nullptr);
+    DumpTable(dbf, showDeleted, raw ? nullptr : &translator, stdout);
     return 0;
 }
 
