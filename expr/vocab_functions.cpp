@@ -1,6 +1,8 @@
 // The functions: STR, DTOS, SUBSTR (SUBS), UPPERCASE (UPPER), LOWERCASE (LOWER).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "expr/casemapper.h"
 #include "expr/exprnode.h"
@@ -37,13 +39,40 @@ void PutDigits(char* out, int value, int count) {
     for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
 }
 
+// The texts of recently converted days, by day number: filters compare the dates of a
+// few years, so that each day is decoded once (per thread: expressions are not shared).
+struct TDtosMemo {
+    static constexpr std::size_t kEntries = 2048;  // five and a half years without a collision
+    struct TEntry {
+        double Day = 0.5;  // no whole day: empty
+        char Text[8];
+    };
+    TEntry Entries[kEntries];
+};
+
 // DTOS(date): "yyyymmdd"; the time of day is ignored.
 void Dtos(TExprNode& node) {
-    const platform::TDateParts date = platform::DecodeDate(Arg<double>(node, 0));
+    const double value = Arg<double>(node, 0);
+    const double day = std::trunc(value);
+    const bool memo = day > -1e7 && day < 1e7;  // finite, and a small whole number
+    TDtosMemo::TEntry* entry = nullptr;
+    if (memo) {
+        thread_local TDtosMemo days;
+        entry = &days.Entries[static_cast<std::size_t>(static_cast<std::int64_t>(day)) % TDtosMemo::kEntries];
+        if (entry->Day == day) {
+            ResultStr(node).Append(entry->Text, sizeof entry->Text);
+            return;
+        }
+    }
+    const platform::TDateParts date = platform::DecodeDate(value);
     char text[8];
     PutDigits(text, date.Year, 4);
     PutDigits(text + 4, date.Month, 2);
     PutDigits(text + 6, date.Day, 2);
+    if (entry) {
+        entry->Day = day;
+        std::memcpy(entry->Text, text, sizeof text);
+    }
     ResultStr(node).Append(text, sizeof text);
 }
 

@@ -192,6 +192,13 @@ public:
         parser.DefineDateTimeVariable(name, &value_);
     }
     void Refresh(const char* record) override {
+        value_ = Decode(record);
+    }
+    const char* Value() const override { return reinterpret_cast<const char*>(&value_); }
+    std::size_t ValueLength() const override { return sizeof value_; }
+
+private:
+    double Decode(const char* record) const {
         const auto* p = reinterpret_cast<const unsigned char*>(record + field_.Offset);
         if (digits_) {
             unsigned d[8];
@@ -204,17 +211,14 @@ public:
                 const int year = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
                 const int month = static_cast<int>(d[4] * 10 + d[5]);
                 const int day = static_cast<int>(d[6] * 10 + d[7]);
-                if (!platform::TryEncodeDate(year, month, day, value_)) value_ = 0;
-                return;
+                double value = 0;
+                return platform::TryEncodeDate(year, month, day, value) ? value : 0;
             }
         }
         TFieldValue v;
-        value_ = file_.GetFieldData(field_, record, v) ? v.Float : 0;
+        return file_.GetFieldData(field_, record, v) ? v.Float : 0;
     }
-    const char* Value() const override { return reinterpret_cast<const char*>(&value_); }
-    std::size_t ValueLength() const override { return sizeof value_; }
 
-private:
     bool digits_;
     double value_ = 0;
 };

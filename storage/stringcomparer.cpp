@@ -1,8 +1,11 @@
 #include "storage/stringcomparer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include <unicode/ucol.h>
 
 namespace lodgera::storage {
 
@@ -54,6 +57,26 @@ std::string CollationLocale(std::string_view locale) {
     return std::string(locale);
 }
 
+bool AllDigits(std::string_view s) {
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Whether the collation of a locale orders texts of digits as their bytes: digits have
+// single primary weights in digit order unless numeric ordering is on.
+bool DigitsInByteOrder(const std::string& locale) {
+    UErrorCode error = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(locale.c_str(), &error);
+    if (U_FAILURE(error)) {
+        if (collator) ucol_close(collator);
+        return false;
+    }
+    const bool numeric = ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &error) != UCOL_OFF;
+    ucol_close(collator);
+    return U_SUCCESS(error) && !numeric;
+}
+
 }  // namespace
 
 // Remembered equality outcomes: a direct-mapped table of pairs of short texts.
@@ -94,9 +117,35 @@ TStringComparer::TStringComparer(std::string_view locale, bool caseSensitive)
     : collator_(CollationLocale(locale), caseSensitive),
       caseMap_(locale),
       asciiUpper_(locale.substr(0, 2) != "tr" && locale.substr(0, 2) != "az"),
+      digitsInByteOrder_(DigitsInByteOrder(CollationLocale(locale))),
       memo_(std::make_unique<TMemo>()) {}
 
 TStringComparer::~TStringComparer() = default;
+
+int TStringComparer::Compare(std::string_view a, std::string_view b) const {
+    if (digitsInByteOrder_ && a.size() == 8 && b.size() == 8) {
+        // Two texts of eight characters (DTOS): all digits when every byte lies in 0x30..0x39.
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data(), 8);
+        std::memcpy(&y, b.data(), 8);
+        constexpr std::uint64_t k30 = 0x3030303030303030ull, kF0 = 0xF0F0F0F0F0F0F0F0ull;
+        constexpr std::uint64_t k06 = 0x0606060606060606ull;
+        const bool digits = ((x & kF0) == k30) && ((y & kF0) == k30) && (((x + k06) & kF0) == k30) &&
+                            (((y + k06) & kF0) == k30);
+        if (digits) {
+            x = __builtin_bswap64(x);  // the first character most significant
+            y = __builtin_bswap64(y);
+            return x == y ? 0 : (x < y ? -1 : 1);
+        }
+    }
+    if (digitsInByteOrder_ && AllDigits(a) && AllDigits(b)) {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+    return collator_.Compare(a, b);
+}
 
 bool TStringComparer::Equal(std::string_view a, std::string_view b) const {
     if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return true;

@@ -2,8 +2,9 @@
 // user's locale (root order for the C/POSIX environment) on UTF-8 text, with letter case significant or not, blanks significant,
 // and the partial compare of "=" ("*" at the start, the end or both ends of the pattern).
 //
-// ICU decides only what byte tests cannot: identical texts are equal; printable ASCII
-// texts compare by the collator's own fast paths; the outcome of an equality test on
+// ICU decides only what byte tests cannot: identical texts are equal; texts of digits
+// (the DTOS texts of date filters) order as their bytes; printable ASCII texts compare by
+// the collator's own fast paths; the outcome of an equality test on
 // other short texts is remembered in a small table, so that a filter scanning many
 // records asks ICU once for each distinct pair (a surname prefix and the pattern).
 //
@@ -29,7 +30,7 @@ public:
 
     bool CaseSensitive() const { return collator_.CaseSensitive(); }
     // Negative, zero or positive as a orders before, with or after b.
-    int Compare(std::string_view a, std::string_view b) const { return collator_.Compare(a, b); }
+    int Compare(std::string_view a, std::string_view b) const;
     bool Equal(std::string_view a, std::string_view b) const;
     // left = pattern under partial compare: only the pattern's first and last characters
     // are examined. "*x*": left contains x (as bytes, both upper-cased when ignoring case);
@@ -46,6 +47,7 @@ private:
     platform::TCollator collator_;
     platform::TCaseMap caseMap_;
     bool asciiUpper_;  // ASCII letters upper-case to ASCII in this locale (not Turkish)
+    bool digitsInByteOrder_;  // texts of digits order as their bytes (no numeric ordering)
     std::unique_ptr<TMemo> memo_;
     mutable std::string upperText_, upperPart_;
 };

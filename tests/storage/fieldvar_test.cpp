@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,6 +157,25 @@ TEST_F(FieldVarTest, DatesAndTextsGiveTheTablesOwnReadingOfOddBytes) {
         std::string expected = platform::TranslateText(852, platform::Utf8CodePage, stored.substr(0, stored.find('\0')));
         expected.erase(expected.find_last_not_of(' ') + 1);
         EXPECT_EQ(std::string(text.EvaluateRecord(rec.data())), expected) << n;
+    }
+}
+
+TEST_F(FieldVarTest, DtosGivesTheStoredDigitsOfEveryDay) {
+    // Days far apart and near each other, in an order that reuses remembered texts.
+    TDbfParser parser(file_);
+    parser.Compile("DTOS(day)");
+    std::vector<char> rec = blank_;
+    const TDbfFieldDef& day = *file_.FindField("DAY");
+    const double first = platform::EncodeDate(1995, 1, 1);
+    for (int i = 0; i < 3000; ++i) {
+        for (const double d : {first + i, first + i + 2048, first + i * 7 % 5000, -600000.0 + i}) {
+            const platform::TDateParts p = platform::DecodeDate(d);
+            char digits[9];
+            std::snprintf(digits, sizeof digits, "%04d%02d%02d", p.Year, p.Month, p.Day);
+            std::memcpy(rec.data() + day.Offset, digits, 8);
+            parser.EvaluateRecord(rec.data());
+            ASSERT_EQ(parser.StringValue(), digits);
+        }
     }
 }
 

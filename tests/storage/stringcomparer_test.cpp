@@ -82,6 +82,22 @@ TEST(StringComparer, PartialCompareTable) {
     }
 }
 
+TEST(StringComparer, DigitTextsOrderAsTheCollatorOrdersThem) {
+    const std::vector<std::string> texts = {"20160301", "20160331", "18991230", "2016030", "201603011", "",
+                                            "2016030:", "2016030/", "2016030a", "2016030A", "20160 01",
+                                            "99999999", "00000000", "2016-3-1", "９0160301"};
+    for (const bool caseSensitive : {true, false}) {
+        const TStringComparer cmp("sk_SK", caseSensitive);
+        const platform::TCollator collator("sk_SK", caseSensitive);
+        for (const auto& a : texts)
+            for (const auto& b : texts) {
+                const int expected = collator.Compare(a, b);
+                const int got = cmp.Compare(a, b);
+                EXPECT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0)) << a << " <> " << b;
+            }
+    }
+}
+
 TEST(StringComparer, TheCEnvironmentComparesByTheRootOrder) {
     // ICU's en_US_POSIX orders like strcmp; without a locale the root order applies.
     const TStringComparer cmp("en_US_POSIX", false);
