@@ -350,7 +350,11 @@ std::uint32_t TIndexFile::AllocBlock(TIndexTag* t) {
     }
     if (shared) UnlockSection(0, 512);
     const std::uint32_t first = IsSingleIndex() ? 1 : 4;
-    if (page < first || page > 0x3FFFFFFFu) Corrupt("the next free page is " + std::to_string(page));
+    // Blocks come from the end of the file: a page counter beyond it is corrupt (writing
+    // there would grow the file by the distance).
+    // (The file header may not be written yet: the first block always fits.)
+    if (page < first || static_cast<std::int64_t>(page) * 512 > std::max<std::int64_t>(FileSize(), first * 512))
+        Corrupt("the next free page is " + std::to_string(page));
     const std::vector<char> zero(static_cast<std::size_t>(blockSize_), 0);
     WriteBlock(page, zero.data());
     if (t && !IsSingleIndex()) {

@@ -287,7 +287,7 @@ void TIndexFile::KeyOf(TIndexTag& t, const char* record, std::vector<char>& key)
     }
     const std::string_view k = t.Parser->ExtractKey(record);
     const std::size_t n = std::min(k.size(), keyLen);
-    std::memcpy(key.data(), k.data(), n);
+    if (n > 0) std::memcpy(key.data(), k.data(), n);
     std::fill(key.begin() + static_cast<std::ptrdiff_t>(n), key.end(), t.KeyType == 'N' ? 0 : ' ');
 }
 

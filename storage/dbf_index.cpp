@@ -187,7 +187,7 @@ bool TDbf::LocateByIndex(std::string_view keyFields, const std::vector<db::TFiel
     if (!on) return true;
     // The record reached must still have the key.
     const char* reached = index->ExtractKeyFromBuffer(reinterpret_cast<char*>(buffer + RecordPrefix));
-    found = std::memcmp(reached, key.data(), match) == 0;
+    found = match == 0 || std::memcmp(reached, key.data(), match) == 0;
     if (found && temporary) cursor_->SetPhysicalRecNo(c.PhysicalRecNo());
     return true;
 }

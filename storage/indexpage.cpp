@@ -30,12 +30,19 @@ void TIndexPage::SetPage(std::uint32_t page, bool reread) {
     if (page == pageNo_ && !reread) return;
     Flush();
     pageNo_ = 0;
-    file_.ReadBlock(page, block_.data());
-    std::fill(block_.begin() + g_.BlockSize, block_.end(), 0);
-    pageNo_ = page;
     modified_ = false;
     entryNo_ = 0;
-    Validate();
+    try {
+        file_.ReadBlock(page, block_.data());
+        std::fill(block_.begin() + g_.BlockSize, block_.end(), 0);
+        Validate(page);
+    } catch (...) {
+        // A node that could not be read is an empty, unloaded one: it is never used as
+        // it was read, and the next use reads it again.
+        std::fill(block_.begin(), block_.end(), 0);
+        throw;
+    }
+    pageNo_ = page;
 }
 
 void TIndexPage::AssignBlock(std::uint32_t page, const std::vector<char>& block, bool modified) {
@@ -47,9 +54,9 @@ void TIndexPage::AssignBlock(std::uint32_t page, const std::vector<char>& block,
     entryNo_ = 0;
 }
 
-void TIndexPage::Validate() {
+void TIndexPage::Validate(std::uint32_t page) {
     const int n = NumEntries();
-    if (n < 0 || n > g_.NumKeys) file_.Corrupt("node at page " + std::to_string(pageNo_) + " holds " +
+    if (n < 0 || n > g_.NumKeys) file_.Corrupt("node at page " + std::to_string(page) + " holds " +
                                                std::to_string(n) + " keys");
 }
 

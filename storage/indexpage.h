@@ -113,7 +113,7 @@ protected:
     std::vector<char> block_;  // BlockSize + one entry of room (invariant 1)
 
 private:
-    void Validate();
+    void Validate(std::uint32_t page);
 
     TIndexPage* upper_ = nullptr;
     std::unique_ptr<TIndexPage> lower_;
