@@ -166,6 +166,29 @@ TEST_F(IndexFileTest, FirstRootSplitAtNumKeys) {
     EXPECT_EQ(order.back(), 64);
 }
 
+// A child page that names an upper node, or a page beyond the file, ends a walk with a
+// corruption error instead of a loop or a read past the file.
+TEST_F(IndexFileTest, CorruptChildPagesEndTheWalkWithAnError) {
+    OpenTable();
+    Index().CreateIndex("DTOS(D_OD)+IZBA", "D_OD", {});
+    table_.IndexFiles().push_back(std::move(index_));
+    for (int i = 0; i < 200; ++i) Add({2016, 1 + i % 12, 1 + i % 28, std::to_string(i)});
+    table_.Close();
+    const std::string mdx = test::MdxName(path_);
+    const std::string good = ReadBytes(mdx);
+    const std::uint32_t root = LE32At(good, 2048);
+    for (std::uint32_t child : {root, 99999u, 0u}) {
+        std::string bad = good;
+        for (int i = 0; i < 4; ++i) bad[root * 512 + 8 + i] = static_cast<char>(child >> (8 * i));
+        test::WriteBytes(mdx, bad);
+        OpenTable(TPagedFileMode::pfReadOnly);
+        TIndexFile& x = Index();
+        EXPECT_THROW(test::Walk(x), EDbfError) << child;
+        EXPECT_FALSE(x.Check().empty());
+        table_.Close();
+    }
+}
+
 class SlovakIndexTest : public IndexFileTest {
 protected:
     SlovakIndexTest() { language_ = 0x87; }  // db852sl0: A < Á (0xB5) < B
