@@ -1,0 +1,167 @@
+"""dbftool index and reindex: tags made in the production index, kept in step by later
+imports, rebuilt; dbftool check passes on every index written.
+
+Usage: dbftool_index_test.py DBFTOOL
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+DBFTOOL = None
+
+RESERVE = ["D_OD:D", "D_DO:D", "IZBA:C:3", "PRIEZVISKO:C:20", "N1:N:2:0"]
+
+
+def run(*args, stdin=b""):
+    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True)
+
+
+def rows(first, count):
+    """CSV rows of reservations: dates over a year, rooms repeating, some equal keys."""
+    lines = [b"D_OD,D_DO,IZBA,PRIEZVISKO,N1"]
+    for i in range(first, first + count):
+        day = 1 + (i * 7919) % 28
+        month = 1 + (i * 31) % 12
+        lines.append(b"2024-%02d-%02d,2024-%02d-%02d,%03d,Guest %d,%d"
+                     % (month, day, month, min(day + 2, 28), 100 + i % 13, i, i % 90))
+    return b"\n".join(lines) + b"\n"
+
+
+class Case(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="dbftool-index-test-")
+        self.dbf = os.path.join(self.dir, "RESERVE.DBF")
+        self.mdx = os.path.join(self.dir, "RESERVE.MDX")
+        self.ok("create", self.dbf, "--level", "4", "--language", "0xC8", *RESERVE)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def ok(self, *args, stdin=b""):
+        done = run(*args, stdin=stdin)
+        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace") + done.stdout.decode())
+        return done.stdout.decode()
+
+    def fails(self, *args, code=1):
+        done = run(*args)
+        self.assertEqual(done.returncode, code, "dbftool " + " ".join(args) + ": " + done.stdout.decode())
+        return done.stderr.decode()
+
+    def consistent(self, records, tags):
+        self.assertEqual(self.ok("check", self.dbf),
+                         "%s: %d records, %d index tags: consistent\n" % (self.dbf, records, tags))
+
+    def table_byte(self, offset):
+        with open(self.dbf, "rb") as f:
+            return f.read(32)[offset]
+
+    def import_rows(self, first, count):
+        self.ok("import", self.dbf, "-", stdin=rows(first, count))
+
+
+class IndexAndReindex(Case):
+    def test_index_import_reindex_check(self):
+        # Enough records for a tree of several levels (63 keys a node for an 11-byte key).
+        self.import_rows(0, 3000)
+        self.assertFalse(os.path.exists(self.mdx))
+        out = self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.assertEqual(out, "%s: tag D_OD on DTOS(D_OD)+IZBA, key type C, key length 11, 3000 records\n"
+                         % self.mdx)
+        self.assertEqual(self.table_byte(28), 1)
+        self.consistent(3000, 1)
+
+        # More tags: a descending numeric one, a field tag, a unique one with repeated keys.
+        self.ok("index", self.dbf, "N1D", "N1", "--descending")
+        self.ok("index", self.dbf, "izba", "izba", "--unique")
+        self.ok("index", self.dbf, "NAME", "UPPER(PRIEZVISKO)", "--distinct")
+        self.consistent(3000, 4)
+
+        # Imports maintain every tag.
+        self.import_rows(3000, 1500)
+        self.consistent(4500, 4)
+
+        size = os.path.getsize(self.mdx)
+        out = self.ok("reindex", self.dbf)
+        self.assertEqual(out, "%s: 4 tags rebuilt from 4500 records\n" % self.mdx)
+        self.assertLessEqual(os.path.getsize(self.mdx), size)
+        self.consistent(4500, 4)
+        self.import_rows(4500, 100)
+        self.consistent(4600, 4)
+
+    def test_reindex_is_repeatable(self):
+        self.import_rows(0, 700)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.import_rows(700, 50)
+        self.ok("reindex", self.dbf)
+        self.consistent(750, 1)
+        with open(self.mdx, "rb") as f:
+            rebuilt = f.read()
+        # Rebuilding again writes the same bytes, the dates aside.
+        self.ok("reindex", self.dbf)
+        with open(self.mdx, "rb") as f:
+            again = f.read()
+        undated = lambda b: b[:1] + b[4:44] + b[47:]
+        self.assertEqual(undated(rebuilt), undated(again))
+
+    def test_a_tag_of_the_same_name_is_replaced(self):
+        self.import_rows(0, 200)
+        self.ok("index", self.dbf, "D_OD", "IZBA")
+        self.assertIn("tag D_OD on DTOS(D_OD)+IZBA", self.ok("index", self.dbf, "d_od", "dtos(d_od)+izba"))
+        self.ok("index", self.dbf, "X", "N1")
+        self.consistent(200, 2)
+
+    def test_a_distinct_tag_refused_by_repeated_keys_leaves_the_index_as_it_was(self):
+        self.import_rows(0, 100)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        with open(self.mdx, "rb") as f:
+            before = f.read()
+        err = self.fails("index", self.dbf, "ROOM", "IZBA", "--distinct")
+        self.assertIn("Key violation. (Key already present in file).", err)
+        self.consistent(100, 1)
+        # The tag table as it was (the blocks the refused tag took stay allocated, unused).
+        with open(self.mdx, "rb") as f:
+            after = f.read()
+        self.assertEqual(after[28:30], before[28:30])
+        self.assertEqual(after[512:2048], before[512:2048])
+
+    def test_a_new_index_on_an_empty_table(self):
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.consistent(0, 1)
+        self.import_rows(0, 300)
+        self.consistent(300, 1)
+
+    def test_reindex_without_the_index_file(self):
+        self.import_rows(0, 10)
+        self.assertIn("no production index", self.fails("reindex", self.dbf))
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        os.remove(self.mdx)
+        with open(self.dbf, "rb") as f:
+            table = f.read()
+        self.assertIn("RESERVE.MDX is missing", self.fails("reindex", self.dbf))
+        with open(self.dbf, "rb") as f:
+            self.assertEqual(f.read(), table)
+
+    def test_usage_errors(self):
+        for args in [["index", self.dbf, "T"], ["index", self.dbf, "T", "IZBA", "--ascending"],
+                     ["index", self.dbf, "ELEVENCHARS", "IZBA"], ["index", self.dbf, "T.X", "IZBA"],
+                     ["index", self.dbf, "T", " "], ["reindex"], ["reindex", self.dbf, "x"]]:
+            with self.subTest(args=args):
+                self.assertTrue(self.fails(*args, code=2))
+        self.assertFalse(os.path.exists(self.mdx))
+        self.assertIn("index FILE TAG EXPR", self.ok("--help"))
+        self.assertIn("reindex FILE", self.ok("--help"))
+
+    def test_a_bad_expression_is_reported(self):
+        self.import_rows(0, 5)
+        self.assertTrue(self.fails("index", self.dbf, "T", "NOSUCHFIELD+1"))
+        self.assertTrue(self.fails("index", self.dbf, "T", "D_OD+"))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    DBFTOOL = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=1)
