@@ -121,6 +121,7 @@ void TDbfFile::Open() {
     lockField_ = -1;
     memo_.reset();
     indexFiles_.clear();
+    lastAdded_ = 0;
     TPagedFile::Open();
     if (IsCreateMode(Mode())) {  // an empty file: WriteNewStructure follows
         SetHeaderLength(0);
@@ -325,7 +326,7 @@ void TDbfFile::BuildLayout() {
 // must never land on it.
 void TDbfFile::WriteHeader() { WriteHeaderWithMarker(std::max(HeaderRecordCount(), RecordCount())); }
 
-void TDbfFile::WriteHeaderWithMarker(std::int64_t records) {
+void TDbfFile::WriteHeaderWithMarker(std::int64_t records, bool markerNow) {
     if (Mode() == TPagedFileMode::pfReadOnly || HeaderLength() < 32) return;
     const platform::TDateParts today = platform::DecodeDate(Now());
     char* h = Header();
@@ -335,7 +336,7 @@ void TDbfFile::WriteHeaderWithMarker(std::int64_t records) {
     TPagedFile::WriteHeader();
     // Unshared, the marker waits for the close like the header (one write per record added).
     markerRecords_ = records;
-    if (NeedLocks()) FlushMarker();
+    if (NeedLocks() && markerNow) FlushMarker();
 }
 
 void TDbfFile::FlushMarker() {
@@ -366,13 +367,14 @@ void TDbfFile::RewriteHeaderAtOpen() {
 
 // Adds delta to the header's record count and rewrites the header. A rollback (delta -1)
 // puts the marker after the remaining records and cuts what the failed record left
-// behind them, unless another user has written beyond it.
+// behind them, unless another user has written beyond it. Without markerNow the marker
+// of an added record waits for WriteNewRecord, which writes it with the record.
 // REQUIRES: the header lock is held (or the file needs no locks).
-void TDbfFile::AddToRecordCount(int delta) {
+void TDbfFile::AddToRecordCount(int delta, bool markerNow) {
     const std::int64_t count = std::max<std::int64_t>(HeaderRecordCount() + delta, 0);
     PutLE32(Header() + 4, static_cast<std::uint32_t>(std::min<std::int64_t>(count, 0xFFFFFFFF)));
     if (delta >= 0) {
-        WriteHeader();
+        WriteHeaderWithMarker(std::max(HeaderRecordCount(), RecordCount()), markerNow);
         return;
     }
     WriteHeaderWithMarker(count);

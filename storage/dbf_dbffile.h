@@ -140,9 +140,12 @@ private:
     void OpenProductionIndex(bool& changed);
     void ApplyOpenChanges();
     void RewriteHeaderAtOpen();
-    void AddToRecordCount(int delta);
-    void WriteHeaderWithMarker(std::int64_t records);
+    void AddToRecordCount(int delta, bool markerNow = true);
+    void WriteHeaderWithMarker(std::int64_t records, bool markerNow = true);
     void FlushMarker();
+    std::int64_t LockNewRecordNumber();
+    bool SlotFree(std::int64_t n);
+    void WriteNewRecord(std::int64_t n, const char* record);
     bool AddInProgress();
     void BuildLayout();
     void UpdateLockField(char* record) const;
@@ -166,6 +169,8 @@ private:
     std::vector<char> blank_;
     std::vector<char> prev_;
     std::int64_t markerRecords_ = -1;  // an end-of-file marker not yet written (unshared)
+    std::int64_t lastAdded_ = 0;       // the record this handle added last (0: none)
+    std::vector<char> recordAndMarker_;  // a new record followed by the end-of-file marker
     std::unique_ptr<IMemoFile> memo_;
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
 };

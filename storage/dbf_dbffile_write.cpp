@@ -8,6 +8,8 @@
 //  3. A user adding record n holds its lock from choosing n until the record is written;
 //     a candidate number is taken only when its lock is granted and the file does not
 //     already hold that record (a user who finished adding it has released the lock).
+//     A candidate's lock is let go only when its slot holds a record: others pass over
+//     a locked slot, and it must not be left empty behind them.
 //  4. A failed write leaves the header count as it was before the record was added.
 //
 // "_DBASELOCK" (a character field): 0 change counter (LE 16), 2 hour, 3 minute, 4 second,
@@ -82,24 +84,54 @@ void TDbfFile::UpdateLockField(char* record) const {
     }
 }
 
-std::int64_t TDbfFile::Insert(char* record) {
-    CheckWritable();
-    // 1. The first free record number whose lock this user gets. A number whose slot
-    // already holds a record (its deletion flag) was added completely by another user
-    // after the count was taken; a slot without one is free, or left for a user who
-    // still holds its lock.
-    std::int64_t n = RecordCount() + 1;
+// Step 1 of adding a record: the first free record number whose lock this user gets. A
+// slot is free while it holds no complete record (its deletion flag): beyond the end of
+// the file, or a gap whose adder has not written it yet (and holds its lock) or never
+// will. Only slots that hold a record are let go again, so a slot that another user
+// passed over because it was locked is never left empty. The search starts after this
+// handle's last added record (usually the end of the file: one lock and one size
+// question), else after the file's last record.
+std::int64_t TDbfFile::LockNewRecordNumber() {
+    std::int64_t n = NeedLocks() && lastAdded_ > 0 ? lastAdded_ + 1 : RecordCount() + 1;
     for (;; ++n) {
         if (LockPage(n, false)) {
-            char flag = 0;
-            if (!NeedLocks() || ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) != 1 ||
-                (flag != ' ' && flag != '*'))
-                break;
+            if (!NeedLocks() || SlotFree(n)) return n;
             UnlockPage(n);
+            n = std::max(n, RecordCount());  // on from the end of the file
         } else if (!LastLockConflict()) {
             throw EDbfError(msg::RecordLocked);
         }
     }
+}
+
+// REQUIRES: the lock of record n is held (no one else writes its slot).
+bool TDbfFile::SlotFree(std::int64_t n) {
+    if (RecordCount() < n) return true;
+    char flag = 0;
+    return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) != 1 || (flag != ' ' && flag != '*');
+}
+
+// Writes new record n; in a shared table also the end-of-file marker the header write left
+// pending. The marker goes after the last record in the file: when no record lies beyond
+// n (another user's record with a lower number may still be missing), that is right after
+// n, in the same call; otherwise it stays after the records beyond n.
+void TDbfFile::WriteNewRecord(std::int64_t n, const char* record) {
+    if (!NeedLocks() || markerRecords_ > n) {
+        WriteRecord(n, record);
+        if (NeedLocks()) FlushMarker();
+        return;
+    }
+    const auto length = static_cast<std::size_t>(RecordLength());
+    if (recordAndMarker_.size() != length + 1) recordAndMarker_.assign(length + 1, 0x1A);
+    std::memcpy(recordAndMarker_.data(), record, length);
+    WriteRaw(static_cast<std::uint64_t>(PageOffset(n)), recordAndMarker_.data(), length + 1);
+    markerRecords_ = -1;
+}
+
+std::int64_t TDbfFile::Insert(char* record) {
+    CheckWritable();
+    // 1. The record number, locked.
+    const std::int64_t n = LockNewRecordNumber();
 
     // 2. Automatic fields, numbered under the header lock.
     const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
@@ -149,12 +181,12 @@ std::int64_t TDbfFile::Insert(char* record) {
     // end-of-file marker, written after the last record it sees, can land on it.)
     const bool headerLocked = LockPage(0, true);
     if (NeedLocks()) ReadHeader();
-    AddToRecordCount(+1);
-    bool failed = WriteError();  // the header or the end-of-file marker
+    AddToRecordCount(+1, false);
+    bool failed = WriteError();  // the header
     if (!failed) {
         if (lockField_ >= 0) UpdateLockField(record);
-        WriteRecord(n, record);
-        failed = WriteError();
+        WriteNewRecord(n, record);
+        failed = WriteError();  // the record or the end-of-file marker
     }
     if (failed) {
         AddToRecordCount(-1);  // the count goes back
@@ -166,6 +198,7 @@ std::int64_t TDbfFile::Insert(char* record) {
     }
     if (headerLocked) UnlockPage(0);
     UnlockPage(n);
+    lastAdded_ = n;
     return n;
 }
 

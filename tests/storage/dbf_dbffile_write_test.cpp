@@ -222,8 +222,9 @@ TEST_F(WriteTest, FailedRecordWriteRestoresTheHeaderCount) {
     Open(t);
     Add(t, "A", 1);
     const std::uint64_t second = HeaderLength + RecordLength;
+    // The record is written alone or with the end-of-file marker after it.
     faults.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
-        return offset == second && count == static_cast<std::size_t>(RecordLength);
+        return offset == second && count >= static_cast<std::size_t>(RecordLength);
     };
     try {
         Add(t, "B", 2);
@@ -245,7 +246,10 @@ TEST_F(WriteTest, FailedMarkerWriteRestoresTheHeaderCount) {
     platform::TFaultFileSystem faults;
     TDbfFile t(faults);
     Open(t);
-    faults.State().FailWrite = [](std::uint64_t, std::size_t count) { return count == 1; };
+    // The marker is written alone, or in one call with the last record before it.
+    faults.State().FailWrite = [](std::uint64_t, std::size_t count) {
+        return count == 1 || count == static_cast<std::size_t>(RecordLength) + 1;
+    };
     EXPECT_THROW(Add(t, "A", 1), EDbfWriteError);
     faults.State().FailWrite = nullptr;
     EXPECT_EQ(LE32At(ReadBytes(path_), 4), 0u);
@@ -360,6 +364,26 @@ TEST_F(WriteTest, AutoIncrementNumbersComeFromTheHeaderOfTheFile) {
 }
 
 // Two processes add records at the same time while a third keeps opening the table.
+// Another adder passes over a record number whose lock is held; when the holder lets it
+// go unwritten, the slot is not left empty: the next record added fills it.
+TEST_F(WriteTest, ASlotPassedOverAndLeftEmptyIsFilledByTheNextRecord) {
+    TDbfFile a, b, holder;
+    Open(a);
+    Open(b);
+    Open(holder);
+    EXPECT_EQ(Add(a, "A1", 1), 1);
+    ASSERT_TRUE(holder.LockPage(2, false));  // an adder that took number 2
+    EXPECT_EQ(Add(b, "B1", 2), 3);
+    holder.UnlockPage(2);  // ... and gave it up
+    EXPECT_EQ(Add(a, "A2", 3), 2);
+    EXPECT_EQ(Add(a, "A3", 4), 4);
+    const std::string bytes = ReadBytes(path_);
+    EXPECT_EQ(LE32At(bytes, 4), 4u);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(HeaderLength + 4 * RecordLength + 1));
+    EXPECT_EQ(bytes.substr(HeaderLength + RecordLength, 3), " A2");
+    EXPECT_EQ(std::count(bytes.begin() + HeaderLength, bytes.end(), '\x1A'), 1);
+}
+
 TEST_F(WriteTest, TwoProcessesAppendingKeepEveryRecordAndTheCount) {
     constexpr int PerProcess = 2000;
     int start[2];

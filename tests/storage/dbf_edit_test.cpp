@@ -261,7 +261,10 @@ TEST_F(DbfEdit, AFailedPostKeepsTheInsertAndTheFileAsBefore) {
     f.Open();
     f.Append();
     f.FieldByName("PRIEZVISKO").SetAsString("PLNY");
-    faults.State().FailWrite = [](std::uint64_t offset, std::size_t count) { return offset >= 225 + 5 * 60 && count == 60; };
+    // The new record's write (with or without the end-of-file marker after it) fails.
+    faults.State().FailWrite = [](std::uint64_t offset, std::size_t count) {
+        return offset >= 225 + 5 * 60 && (count == 60 || count == 61);
+    };
     EXPECT_THROW(f.Post(), EDbfWriteError);
     EXPECT_EQ(f.State(), db::dsInsert);
     EXPECT_EQ(f.RecordCount(), 5);

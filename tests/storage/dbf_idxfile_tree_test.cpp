@@ -382,8 +382,8 @@ TEST_F(IndexTreeTest, AFailedRecordWriteTakesTheKeysOutAgain) {
         t.EndExclusive();
         Add(t, {2016, 1, 1, "1"});
         const std::int64_t length = t.RecordLength();
-        faults.State().FailWrite = [&](std::uint64_t, std::size_t count) {
-            return count == static_cast<std::size_t>(length);
+        faults.State().FailWrite = [&](std::uint64_t, std::size_t count) {  // the record, with or without the marker
+            return count == static_cast<std::size_t>(length) || count == static_cast<std::size_t>(length) + 1;
         };
         try {
             Add(t, {2016, 1, 1, "2"});
