@@ -2,8 +2,8 @@
 //   1. exclusive bulk import: the engine's add-record protocol vs shapelib's writer
 //   2. reading every field of every record: the engine vs shapelib's DBFRead*Attribute vs a
 //      bare read() loop over the file, in the same run
-//   3. appending records to a shared table: the engine's protocol vs the bare system calls
-//      it needs (header lock, header read, header write, record write, unlock)
+//   3. appending ready records to a shared table: the engine's protocol vs the bare system
+//      calls it needs (header lock, header read, header write, record write, unlock)
 //   4. peak resident memory of a scan, in a fresh process, for a small and the full table
 // Figures only, never pass or fail.
 //
@@ -148,6 +148,42 @@ void ImportShapelib(const std::string& path, const std::vector<TGuest>& pool, st
     DBFClose(h);
 }
 
+// The pool's records encoded by the engine, back to back.
+std::vector<char> EncodePool(const std::string& path, const std::vector<TGuest>& pool) {
+    TDbfFile table;
+    table.SetFileName(path);
+    table.SetMode(TPagedFileMode::pfReadOnly);
+    table.Open();
+    const auto length = static_cast<std::size_t>(table.RecordLength());
+    std::vector<char> records(pool.size() * length);
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        char* record = records.data() + i * length;
+        table.InitRecord(record);
+        for (int f = 0; f < FieldCount; ++f) {
+            const TDbfFieldDef& field = table.FieldDefs()[f];
+            table.SetFieldData(field, record,
+                               GuestBook[f].Type == 'D' ? TFieldValue::OfDate(pool[i].Date[f]) : TFieldValue::OfText(pool[i].Text[f]));
+        }
+    }
+    return records;
+}
+
+// Adds ready records through the shared add-record protocol (the protocol's cost alone).
+void AppendOurs(const std::string& path, const std::vector<char>& encoded, std::int64_t records) {
+    TDbfFile table;
+    table.SetFileName(path);
+    table.SetMode(TPagedFileMode::pfSharedOpen);
+    table.Open();
+    const auto length = static_cast<std::size_t>(table.RecordLength());
+    const std::size_t count = encoded.size() / length;
+    std::vector<char> record(length);
+    for (std::int64_t i = 0; i < records; ++i) {
+        std::memcpy(record.data(), encoded.data() + static_cast<std::size_t>(i) % count * length, length);
+        table.Insert(record.data());
+    }
+    table.Close();
+}
+
 // --- Reading every field of every record.
 
 std::uint64_t ScanOurs(const std::string& path) {
@@ -196,11 +232,13 @@ std::uint64_t ScanBare(const std::string& path) {
 
 // --- The bare system calls of adding a record to a shared table.
 
-void AppendBare(const std::string& path, const std::vector<TGuest>& pool, std::int64_t records, int recordLength) {
+void AppendBare(const std::string& path, const std::vector<char>& encoded, std::int64_t records, int recordLength) {
     const int fd = open(path.c_str(), O_RDWR);
-    std::vector<char> record(static_cast<std::size_t>(recordLength), ' ');
+    const auto length = static_cast<std::size_t>(recordLength);
+    const std::size_t count = encoded.size() / length;
+    std::vector<char> record(length);
     for (std::int64_t i = 0; i < records; ++i) {
-        std::memcpy(record.data() + 1, pool[static_cast<std::size_t>(i) % pool.size()].Text[0].data(), 5);
+        std::memcpy(record.data(), encoded.data() + static_cast<std::size_t>(i) % count * length, length);
         struct flock lock = {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
@@ -209,15 +247,15 @@ void AppendBare(const std::string& path, const std::vector<TGuest>& pool, std::i
         fcntl(fd, F_OFD_SETLKW, &lock);
         char header[32];
         if (pread(fd, header, sizeof header, 0) != 32) std::abort();
-        std::uint32_t count;
-        std::memcpy(&count, header + 4, 4);
+        std::uint32_t n;
+        std::memcpy(&n, header + 4, 4);
         std::uint16_t headerLength;
         std::memcpy(&headerLength, header + 8, 2);
-        ++count;
-        std::memcpy(header + 4, &count, 4);
+        ++n;
+        std::memcpy(header + 4, &n, 4);
         if (pwrite(fd, header, sizeof header, 0) != 32) std::abort();
-        const off_t at = headerLength + static_cast<off_t>(count - 1) * recordLength;
-        if (pwrite(fd, record.data(), record.size(), at) != static_cast<ssize_t>(record.size())) std::abort();
+        const off_t at = headerLength + static_cast<off_t>(n - 1) * recordLength;
+        if (pwrite(fd, record.data(), length, at) != static_cast<ssize_t>(length)) std::abort();
         lock.l_type = F_UNLCK;
         fcntl(fd, F_OFD_SETLK, &lock);
     }
@@ -307,13 +345,19 @@ int main(int argc, char** argv) {
     std::printf("  ratio engine / shapelib: %.2f   shapelib / bare: %.2f   engine / bare: %.2f\n", ourRead / shpRead,
                 shpRead / bareRead, ourRead / bareRead);
 
-    // 3. Appending to a shared table (both start from an empty table).
-    CreateOurs(shared);
-    CreateOurs(bare);
-    const double appendOurs = Seconds([&] { ImportOurs(shared, pool, appends, TPagedFileMode::pfSharedOpen); });
+    // 3. Appending to a shared table (each run starts from an empty table; best of three).
     int recordLength = 1;
     for (const TFieldSpec& s : GuestBook) recordLength += s.Length;
-    const double appendBare = Seconds([&] { AppendBare(bare, pool, appends, recordLength); });
+    const std::vector<char> encoded = EncodePool(ours, pool);  // both write the same records
+    double appendOurs = 1e300, appendBare = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        CreateOurs(shared);
+        CreateOurs(bare);
+        appendOurs = std::min(appendOurs, Seconds([&] { AppendOurs(shared, encoded, appends); }));
+        appendBare = std::min(appendBare, Seconds([&] { AppendBare(bare, encoded, appends, recordLength); }));
+        std::filesystem::remove(shared);
+        std::filesystem::remove(bare);
+    }
     std::printf("Appending %lld records to a shared table:\n", static_cast<long long>(appends));
     Row("engine, shared add-record protocol", appendOurs, appends);
     Row("bare lock, header read+write, record, unlock", appendBare, appends);
