@@ -1,5 +1,7 @@
 #include "storage/lang/dbf_lang.h"
 
+#include "platform/codepage.h"
+
 #include <cctype>
 
 namespace lodgera::storage {
@@ -123,7 +125,12 @@ bool InDBaseLanguageRange(std::uint8_t b) {
 std::uint8_t ChooseLanguageByte(int codePage, std::uint32_t locale, bool foxPro) {
     if (foxPro) return FoxProLanguageByte(codePage);
     const auto sameLocale = [locale](const TLanguageDriver& d) { return d.Locale == locale; };
-    int b = ScanDBaseDrivers(codePage, sameLocale);
+    int b = codePage != 0 ? ScanDBaseDrivers(codePage, sameLocale) : -1;
+    // With no driver for the code page (or any code page asked for), prefer a driver of the locale whose code page this
+    // system can translate (a Czech locale would otherwise get 867, which no converter has).
+    if (b < 0) b = ScanDBaseDrivers(0, [&](const TLanguageDriver& d) {
+        return sameLocale(d) && platform::CodePageInstalled(d.CodePage);
+    });
     if (b < 0) b = ScanDBaseDrivers(0, sameLocale);
     return b >= 0 ? static_cast<std::uint8_t>(b) : FoxProLanguageByte(0);
 }

@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         TChoice{0, Slovak, false, 0x87},
         // Czech, code page 852: 0x1F (0x64 lies outside every dBASE range).
         TChoice{852, Czech, false, 0x1F},
-        // Czech, any code page: 0x1F and 0x20 match, the higher wins.
-        TChoice{0, Czech, false, 0x20},
+        // Czech, any code page: 0x1F and 0x20 match; 0x20's code page 867 cannot be
+        // translated here, so the highest translatable one wins.
+        TChoice{0, Czech, false, 0x1F}, TChoice{65001, Czech, false, 0x1F},
         // US English: 0x01 lies outside the ranges; 0x1B (437) and 0x37 (850).
         TChoice{437, UsEnglish, false, 0x1B}, TChoice{65001, UsEnglish, false, 0x37},
         // German 1252: 0x61 lies outside the ranges, so any code page: 0x10.

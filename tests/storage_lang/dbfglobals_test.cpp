@@ -24,7 +24,7 @@ TEST(DbfGlobals, SlovakSystem) {
 TEST(DbfGlobals, OtherSystems) {
     const TDbfGlobals cz = TDbfGlobals::ForLocale("cs_CZ");
     EXPECT_EQ(cz.OemCodePage, 852);
-    EXPECT_EQ(cz.DefaultLanguageByte, 0x20);  // the highest Czech driver of the ranges
+    EXPECT_EQ(cz.DefaultLanguageByte, 0x1F);  // the highest translatable Czech driver
     const TDbfGlobals us = TDbfGlobals::ForLocale("en_US");
     EXPECT_EQ(us.OemCodePage, 437);
     EXPECT_EQ(us.DefaultLanguageByte, 0x37);
