@@ -1,5 +1,6 @@
-// dbftool dump FILE [--show-deleted] [--raw] [--filter EXPR ...]: the records of a table as
-// CSV on standard output; text translated from the table's code page to UTF-8 unless --raw.
+// dbftool dump FILE [--show-deleted] [--raw] [--index TAG] [--filter EXPR ...]: the records
+// of a table as CSV on standard output, in the order of an index tag with --index; text
+// translated from the table's code page to UTF-8 unless --raw.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ void DumpTable(storage::TDbf& dbf, bool showDeleted, const storage::TTextTransla
     csv.Flush();
 }
 
-constexpr const char* Usage = "Usage: dbftool dump FILE [--show-deleted] [--raw] "
+constexpr const char* Usage = "Usage: dbftool dump FILE [--show-deleted] [--raw] [--index TAG] "
                               "[--filter EXPR [--case-insensitive] [--no-partial]]\n";
 
 int RunDump(const std::vector<std::string>& arguments) {
@@ -55,10 +56,17 @@ int RunDump(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s", Usage);
         return 2;
     }
-    std::string file;
+    std::string file, index;
     bool showDeleted = false, raw = false;
-    for (const std::string& a : args) {
-        if (a == "--show-deleted") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--index" && i + 1 < args.size() && index.empty()) {
+            index = args[++i];
+            if (index.empty()) {
+                std::fprintf(stderr, "%s", Usage);
+                return 2;
+            }
+        } else if (a == "--show-deleted") {
             showDeleted = true;
         } else if (a == "--raw") {
             raw = true;
@@ -75,6 +83,7 @@ int RunDump(const std::vector<std::string>& arguments) {
     }
     storage::TDbf dbf("dump");
     OpenDataset(dbf, file, showDeleted, filterOptions);
+    if (!index.empty()) dbf.SetIndexName(index);  // "Index \"%s\" does not exist." when no tag has it
     // A table whose code page cannot be translated is dumped as stored.
     const storage::TTextTranslator translator = storage::OpenTableTranslation(*dbf.DbfFile(), nullptr);
     DumpTable(dbf, showDeleted, raw ? nullptr : &translator, stdout);
@@ -82,12 +91,13 @@ int RunDump(const std::vector<std::string>& arguments) {
 }
 
 const TCommandRegistrar registrar({"dump",
-                                   "dump FILE [--show-deleted] [--raw] [--filter EXPR [--case-insensitive] "
-                                   "[--no-partial]]",
+                                   "dump FILE [--show-deleted] [--raw] [--index TAG] [--filter EXPR "
+                                   "[--case-insensitive] [--no-partial]]",
                                    "the records as CSV (RFC 4180) on standard output: a header row of field "
                                    "names, deleted records left out; --show-deleted adds a first column "
                                    "_DELETED holding * for a deleted record; text is translated from the "
-                                   "table's code page to UTF-8 (--raw: as stored); --filter passes only the "
+                                   "table's code page to UTF-8 (--raw: as stored); --index lists the records "
+                                   "in the order of the production index's tag TAG; --filter passes only the "
                                    "records for which EXPR is true (letter case counts unless "
                                    "--case-insensitive; a leading or trailing * matches any text unless "
                                    "--no-partial)",

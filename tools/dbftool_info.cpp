@@ -1,8 +1,10 @@
-// dbftool info FILE: the header facts and the fields of a table.
+// dbftool info FILE: the header facts, the fields of a table and the tags of its
+// production index.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "storage/dbf_idxfile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -25,6 +27,30 @@ std::string TypeText(char type) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(type));
     return hex;
+}
+
+std::string TagOptionsText(storage::TIndexOptions options) {
+    std::string text;
+    if (options.Contains(storage::ixDescending)) text += " descending";
+    if (options.Contains(storage::ixPrimary)) text += " distinct";
+    else if (options.Contains(storage::ixUnique)) text += " unique";
+    return text.empty() ? "-" : text.substr(1);
+}
+
+// The tags of the open index files: name, key type and length, options, expression.
+void PrintTags(storage::TDbfFile& table) {
+    for (auto& f : table.IndexFiles()) {
+        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
+        if (!index) continue;
+        std::printf("Index file:       %s\n", index->FileName().c_str());
+        std::printf("Index tags:       %d\n", index->TagCount());
+        if (index->TagCount() == 0) continue;
+        std::printf("  %-4s %-11s %-4s %6s %-19s %s\n", "#", "Tag", "Type", "Length", "Options", "Expression");
+        for (int i = 0; i < index->TagCount(); ++i)
+            std::printf("  %-4d %-11s %-4c %6d %-19s %s\n", i + 1, index->TagName(i).c_str(), index->TagKeyType(i),
+                        index->TagKeyLength(i), TagOptionsText(index->TagOptions(i)).c_str(),
+                        index->TagExpression(i).c_str());
+    }
 }
 
 int RunInfo(const std::vector<std::string>& args) {
@@ -62,12 +88,14 @@ int RunInfo(const std::vector<std::string>& args) {
         std::printf("  %-4d %-11s %-4s %6d %8d\n", ++i, f.FieldName.c_str(), TypeText(f.NativeFieldType).c_str(),
                     f.Width, f.Precision);
     }
+    PrintTags(table);
     return 0;
 }
 
 const TCommandRegistrar registrar({"info", "info FILE",
                                    "level, version and language bytes, code page, record count and length, "
-                                   "header length, production-index flag, and the fields of a table",
+                                   "header length, production-index flag, the fields of a table, and the tags "
+                                   "of its production index (name, key type and length, options, expression)",
                                    &RunInfo});
 
 }  // namespace

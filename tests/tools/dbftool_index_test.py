@@ -160,6 +160,53 @@ class IndexAndReindex(Case):
         self.assertTrue(self.fails("index", self.dbf, "T", "D_OD+"))
 
 
+class OrderAndInfo(Case):
+    def dumped(self, *options):
+        lines = self.ok("dump", self.dbf, *options).split("\r\n")
+        self.assertEqual(lines[-1], "")
+        return [line.split(",") for line in lines[1:-1]]
+
+    def test_dump_in_key_order(self):
+        self.import_rows(0, 2000)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.ok("index", self.dbf, "ROOMDESC", "IZBA", "--descending")
+        physical = self.dumped()
+        # Equal keys come in the order the records were added.
+        by_arrival = sorted(range(len(physical)), key=lambda i: (physical[i][0], physical[i][2], i))
+        self.assertEqual(self.dumped("--index", "d_od"), [physical[i] for i in by_arrival])
+        rooms = [r[2] for r in self.dumped("--index", "ROOMDESC")]
+        self.assertEqual(rooms, sorted(rooms, reverse=True))
+        # Kept in order after more records and after a rebuild.
+        self.import_rows(2000, 300)
+        physical = self.dumped()
+        expected = sorted(physical, key=lambda r: (r[0], r[2]))
+        self.assertEqual([r[:3] for r in self.dumped("--index", "D_OD")], [r[:3] for r in expected])
+        self.ok("reindex", self.dbf)
+        self.assertEqual([r[:3] for r in self.dumped("--index", "D_OD")], [r[:3] for r in expected])
+
+    def test_dump_with_an_unknown_tag(self):
+        self.import_rows(0, 5)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.assertEqual(self.fails("dump", self.dbf, "--index", "NOPE"), 'Index "NOPE" does not exist.\n')
+        self.assertTrue(self.fails("dump", self.dbf, "--index", code=2))
+
+    def test_info_lists_the_tags(self):
+        self.import_rows(0, 5)
+        self.assertNotIn("Index tags", self.ok("info", self.dbf))
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.ok("index", self.dbf, "N1", "N1", "--descending", "--unique")
+        self.ok("index", self.dbf, "NAME", "UPPER(PRIEZVISKO)", "--distinct")
+        info = self.ok("info", self.dbf)
+        self.assertIn("Production index: yes\n", info)
+        self.assertTrue(info.endswith(
+            "Index file:       %s\n"
+            "Index tags:       3\n"
+            "  #    Tag         Type Length Options             Expression\n"
+            "  1    D_OD        C        11 -                   DTOS(D_OD)+IZBA\n"
+            "  2    N1          N        12 descending unique   N1\n"
+            "  3    NAME        C        20 distinct            UPPER(PRIEZVISKO)\n" % self.mdx), info)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
