@@ -22,6 +22,7 @@
 //  2. Every field lies inside the record: Offset + Width <= record length, and every
 //     binary field is as wide as its encoding.
 #include "storage/dbf_dbffile.h"
+#include "storage/dbf_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +271,7 @@ void TDbfFile::OpenMemo(bool& changed) {
         const bool memory = Mode() == TPagedFileMode::pfMemoryCreate || Mode() == TPagedFileMode::pfMemoryOpen;
         if (!memory && !FileSystem().Exists(name) && Mode() != TPagedFileMode::pfReadOnly)
             CreateEmptyMemoFile(FileSystem(), name, level_, fox ? 64 : 512);
-        memo_ = std::make_unique<TNullMemoFile>(name);
+        memo_ = OpenMemoFile(FileSystem(), name, level_, Mode(), fox ? 64 : 512);
     }
     if (IsDBaseLevel(level_)) {
         char& version = Header()[0];

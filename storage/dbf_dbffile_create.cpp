@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/dbf_dbffile.h"
+#include "storage/dbf_memo.h"
 #include "storage/lang/dbf_lang.h"
 #include "storage/lang/dbfglobals.h"
 
@@ -173,7 +174,7 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
         const bool memory = Mode() == TPagedFileMode::pfMemoryCreate || Mode() == TPagedFileMode::pfMemoryOpen;
         if (!memory && !CreateEmptyMemoFile(FileSystem(), name, level_, block))
             throw EDbfWriteError(msg::WriteError);
-        memo_ = std::make_unique<TNullMemoFile>(name, block);
+        memo_ = OpenMemoFile(FileSystem(), name, level_, Mode(), block);
     }
 }
 

@@ -2,6 +2,7 @@
 // table file needs it: its name, its creation, and the object the table holds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,17 @@ public:
     virtual int BlockLength() const = 0;
     virtual void TryExclusive() = 0;
     virtual void EndExclusive() = 0;
+    // The memo whose first block is block (empty for block <= 0, a block beyond the end of
+    // the file or a file without blocks).
+    virtual std::string ReadMemo(std::int64_t block) = 0;
+    // Writes data as the memo of a field holding block whose memo is oldLength bytes long:
+    // in place when it fits the blocks held, else at the end of the file. The block number
+    // the field receives (0 for empty data).
+    virtual std::int64_t WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) = 0;
 };
 
 // A memo file whose every memo reads as empty and which writes nothing: used for a table
-// opened read-only without its memo file, and until memo contents are read and written.
+// opened read-only without its memo file.
 class TNullMemoFile final : public IMemoFile {
 public:
     explicit TNullMemoFile(std::string fileName, int blockLength = 512)
@@ -31,6 +39,8 @@ public:
     int BlockLength() const override { return blockLength_; }
     void TryExclusive() override {}
     void EndExclusive() override {}
+    std::string ReadMemo(std::int64_t) override { return {}; }
+    std::int64_t WriteMemo(std::int64_t, std::int64_t, const std::string&) override { return 0; }
 
 private:
     std::string fileName_;

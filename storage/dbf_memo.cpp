@@ -1,0 +1,275 @@
+#include "storage/dbf_memo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "storage/dbf_common.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+constexpr int HeaderSize = 512;
+constexpr unsigned char EndOfText = 0x1A;
+
+std::uint32_t GetLE32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
+}
+std::uint32_t GetBE32(const unsigned char* u) {
+    return (static_cast<std::uint32_t>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
+}
+void PutLE32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+void PutBE32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+// Releases the header lock on every way out of an append.
+class THeaderLock {
+public:
+    explicit THeaderLock(TPagedFile& file) : file_(file) { locked_ = file_.LockPage(0, true); }
+    ~THeaderLock() {
+        if (locked_) file_.UnlockPage(0);
+    }
+    THeaderLock(const THeaderLock&) = delete;
+    THeaderLock& operator=(const THeaderLock&) = delete;
+
+private:
+    TPagedFile& file_;
+    bool locked_;
+};
+
+}  // namespace
+
+TMemoFile::TMemoFile(platform::IFileSystem& fs, const std::string& fileName, int level)
+    : TPagedFile(fs), level_(level) {
+    SetFileName(fileName);
+}
+
+TMemoFile::~TMemoFile() {
+    try {
+        if (Active()) Close();
+    } catch (...) {
+    }
+}
+
+void TMemoFile::OpenMemo(TPagedFileMode mode) {
+    SetMode(mode);
+    SetPageOffsetByHeader(false);
+    SetVirtualLocks(false);  // memo files lock their real blocks
+    Open();
+    SetHeaderOffset(0);
+    SetHeaderLength(HeaderSize);
+    if (IsCreateMode(mode) && FileSize() < HeaderSize) {
+        const int length = GetBlockLength() > 0 ? GetBlockLength() : (IsFoxProLevel(level_) ? 64 : 512);
+        SetNextFreeBlock(length > HeaderSize ? 1 : HeaderSize / length);
+        SetBlockLength(length);
+        WriteHeader();
+        FlushHeader();
+    } else {
+        ReadHeader();
+    }
+    if (level_ == LevelDBase3) Header()[16] = 3;
+    int length = level_ == LevelDBase3 ? 512 : GetBlockLength();
+    if (length <= 0) {
+        length = IsFoxProLevel(level_) ? 64 : 512;
+        SetBlockLength(length);
+        WriteHeader();
+    }
+    blockLength_ = length;
+    SetRecordLength(blockLength_);
+}
+
+std::string TMemoFile::ReadMemo(std::int64_t block) {
+    std::string out;
+    if (block <= 0 || blockLength_ <= 0 || !Active()) return out;
+    const auto bl = static_cast<std::size_t>(blockLength_);
+    std::vector<unsigned char> buf(bl + 2, 0);
+    const std::int64_t got = ReadRecord(block, buf.data());
+    if (got <= 0) return out;  // beyond the end of the file
+    std::fill(buf.begin() + got, buf.end(), 0);
+    const std::int64_t size = GetMemoSize(buf.data());
+    if (size < 0) return ReadTerminated(block);
+    // Data from byte 8 of the first block, then from byte 0 of the following ones; a memo
+    // cut short by the end of the file keeps what was there.
+    std::size_t from = 8;
+    std::size_t avail = static_cast<std::size_t>(got);
+    const auto total = static_cast<std::uint64_t>(size);
+    for (std::int64_t b = block;;) {
+        if (avail > from) {
+            const std::size_t take = static_cast<std::size_t>(
+                std::min<std::uint64_t>(avail - from, total - out.size()));
+            out.append(reinterpret_cast<const char*>(buf.data()) + from, take);
+        }
+        if (out.size() >= total) break;
+        const std::int64_t n = ReadRecord(++b, buf.data());
+        if (n <= 0) break;
+        from = 0;
+        avail = static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+// A memo without a length field: it ends before two end-of-text bytes (or one followed by
+// a zero byte), possibly spread over the end of one block and the start of the next.
+std::string TMemoFile::ReadTerminated(std::int64_t block) {
+    std::string out;
+    const auto bl = static_cast<std::size_t>(blockLength_);
+    std::vector<unsigned char> buf(bl + 2, 0);
+    std::int64_t got = ReadRecord(block, buf.data());
+    while (got > 0) {
+        std::fill(buf.begin() + got, buf.end(), 0);
+        const auto* text = reinterpret_cast<const char*>(buf.data());
+        const auto* eot = static_cast<const unsigned char*>(std::memchr(buf.data(), EndOfText, bl));
+        if (eot) {
+            const auto pos = static_cast<std::size_t>(eot - buf.data());
+            if (pos < bl - 1 && (buf[pos + 1] == EndOfText || buf[pos + 1] == 0)) {
+                out.append(text, pos);
+                return out;
+            }
+        }
+        const bool lastIsEnd = buf[bl - 1] == EndOfText;
+        const std::size_t used = static_cast<std::size_t>(got);
+        out.append(text, std::min(used, bl));
+        got = ReadRecord(++block, buf.data());
+        if (lastIsEnd && used == bl && (got <= 0 || buf[0] == EndOfText || buf[0] == 0)) {
+            out.pop_back();
+            return out;
+        }
+    }
+    return out;
+}
+
+std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) {
+    if (data.empty()) return 0;
+    const std::int64_t bl = blockLength_;
+    const bool terminated = level_ == LevelDBase3;
+    std::vector<unsigned char> buf(static_cast<std::size_t>(bl), ' ');
+    const int head = terminated ? 0 : PutMemoHeader(buf.data(), static_cast<std::int64_t>(data.size()));
+    const int tail = terminated ? 2 : 0;
+    const auto length = static_cast<std::int64_t>(data.size());
+    const std::int64_t needed = (head + length + tail + bl - 1) / bl;
+    const std::int64_t held = oldLength > 0 ? (oldLength + bl - 1) / bl : 0;
+
+    std::unique_ptr<THeaderLock> lock;
+    const bool append = block <= 0 || needed > held;
+    if (append) {
+        lock = std::make_unique<THeaderLock>(*this);
+        if (NeedLocks()) ReadHeader();  // another user may have appended meanwhile
+        if (level_ == LevelDBase3) Header()[16] = 3;
+        block = std::max<std::int64_t>(GetNextFreeBlock(), 1);
+    }
+    // The memo's bytes: block header, text, terminator; each block's rest stays blank.
+    std::size_t pos = static_cast<std::size_t>(head);
+    std::size_t done = 0;
+    int ends = tail;
+    for (std::int64_t b = block; b < block + needed; ++b) {
+        const std::size_t take = std::min(data.size() - done, buf.size() - pos);
+        std::memcpy(buf.data() + pos, data.data() + done, take);
+        done += take;
+        pos += take;
+        while (done == data.size() && ends > 0 && pos < buf.size()) {
+            buf[pos++] = EndOfText;
+            --ends;
+        }
+        WriteRecord(b, buf.data());
+        std::fill(buf.begin(), buf.end(), ' ');
+        pos = 0;
+    }
+    if (append) {
+        SetNextFreeBlock(block + needed);
+        WriteHeader();
+    }
+    return block;
+}
+
+// --- dBASE ---------------------------------------------------------------------------
+
+int TDbaseMemoFile::GetBlockLength() const {
+    const auto* h = reinterpret_cast<const unsigned char*>(Header());
+    return h[20] | (h[21] << 8);
+}
+
+std::int64_t TDbaseMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
+    // The marker is honoured at level 3 too: a dBASE IV table without a language byte opens
+    // as level 3, and its memos carry the block header.
+    const unsigned char marker[4] = {0xFF, 0xFF, 0x08, 0x00};
+    if (std::memcmp(firstBlock, marker, 4) != 0) return -1;  // read as at level 3
+    const std::uint32_t stored = GetLE32(reinterpret_cast<const char*>(firstBlock) + 4);
+    return stored < 8 ? 0 : static_cast<std::int64_t>(stored) - 8;
+}
+
+std::int64_t TDbaseMemoFile::GetNextFreeBlock() const { return GetLE32(Header()); }
+
+void TDbaseMemoFile::SetNextFreeBlock(std::int64_t block) { PutLE32(Header(), static_cast<std::uint32_t>(block)); }
+
+void TDbaseMemoFile::SetBlockLength(int length) {
+    Header()[20] = static_cast<char>(length);
+    Header()[21] = static_cast<char>(length >> 8);
+}
+
+int TDbaseMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
+    buffer[0] = 0xFF;
+    buffer[1] = 0xFF;
+    buffer[2] = 0x08;
+    buffer[3] = 0x00;
+    PutLE32(reinterpret_cast<char*>(buffer) + 4, static_cast<std::uint32_t>(length + 8));
+    return 8;
+}
+
+// --- FoxPro --------------------------------------------------------------------------
+
+int TFoxProMemoFile::GetBlockLength() const {
+    const auto* h = reinterpret_cast<const unsigned char*>(Header());
+    return (h[6] << 8) | h[7];
+}
+
+std::int64_t TFoxProMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
+    return GetBE32(firstBlock + 4);
+}
+
+std::int64_t TFoxProMemoFile::GetNextFreeBlock() const {
+    return GetBE32(reinterpret_cast<const unsigned char*>(Header()));
+}
+
+void TFoxProMemoFile::SetNextFreeBlock(std::int64_t block) {
+    PutBE32(reinterpret_cast<unsigned char*>(Header()), static_cast<std::uint32_t>(block));
+}
+
+void TFoxProMemoFile::SetBlockLength(int length) {
+    Header()[6] = static_cast<char>(length >> 8);
+    Header()[7] = static_cast<char>(length);
+}
+
+int TFoxProMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
+    PutBE32(buffer, 1);  // type: text
+    PutBE32(buffer + 4, static_cast<std::uint32_t>(length));
+    return 8;
+}
+
+std::unique_ptr<IMemoFile> OpenMemoFile(platform::IFileSystem& fs, const std::string& fileName, int level,
+                                        TPagedFileMode tableMode, int blockLength) {
+    TPagedFileMode mode = TPagedFileMode::pfReadOnly;
+    switch (tableMode) {
+    case TPagedFileMode::pfExclusiveCreate:
+    case TPagedFileMode::pfExclusiveOpen: mode = TPagedFileMode::pfExclusiveOpen; break;
+    case TPagedFileMode::pfSharedCreate:
+    case TPagedFileMode::pfSharedOpen: mode = TPagedFileMode::pfSharedOpen; break;
+    case TPagedFileMode::pfReadOnly: break;
+    default: return std::make_unique<TNullMemoFile>(fileName, blockLength);  // in memory
+    }
+    if (mode == TPagedFileMode::pfReadOnly && !fs.Exists(fileName))
+        return std::make_unique<TNullMemoFile>(fileName, blockLength);
+    std::unique_ptr<TMemoFile> memo;
+    if (IsFoxProLevel(level))
+        memo = std::make_unique<TFoxProMemoFile>(fs, fileName, level);
+    else
+        memo = std::make_unique<TDbaseMemoFile>(fs, fileName, level);
+    memo->OpenMemo(mode);
+    return memo;
+}
+
+}  // namespace lodgera::storage

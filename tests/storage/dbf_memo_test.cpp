@@ -1,0 +1,171 @@
+// Memo files: the bytes of memos at each level, writing in place or at the end, and
+// reading damaged files without harm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file.h"
+#include "storage/dbf_common.h"
+#include "storage/dbf_dbffile.h"
+#include "storage/dbf_memo.h"
+#include "storage_fixture.h"
+
+namespace lodgera::storage {
+namespace {
+
+using test::LE32At;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
+
+std::string Text(std::size_t n, char seed = 'a') {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i % 26);
+    return s;
+}
+
+class MemoTest : public ::testing::Test {
+protected:
+    std::unique_ptr<IMemoFile> Open(int level, int block = 512,
+                                    TPagedFileMode mode = TPagedFileMode::pfExclusiveOpen) {
+        if (!platform::DefaultFileSystem().Exists(path_))
+            EXPECT_TRUE(CreateEmptyMemoFile(platform::DefaultFileSystem(), path_, level, block));
+        return OpenMemoFile(platform::DefaultFileSystem(), path_, level, mode, block);
+    }
+
+    TTempDir dir_;
+    std::string path_ = dir_.Path("T.DBT");
+};
+
+TEST_F(MemoTest, Level4MemoOf600BytesTakesTwoBlocks) {
+    const std::string text = Text(600);
+    {
+        auto memo = Open(LevelDBase4);
+        EXPECT_EQ(memo->WriteMemo(0, 0, text), 1);
+        EXPECT_EQ(memo->ReadMemo(1), text);
+    }
+    const std::string bytes = ReadBytes(path_);
+    ASSERT_EQ(bytes.size(), 3u * 512);
+    EXPECT_EQ(LE32At(bytes, 0), 3u);  // next free block
+    EXPECT_EQ(bytes.substr(512, 4), std::string("\xFF\xFF\x08\x00", 4));
+    EXPECT_EQ(LE32At(bytes, 516), 608u);
+    EXPECT_EQ(bytes.substr(520, 504), text.substr(0, 504));
+    EXPECT_EQ(bytes.substr(1024, 96), text.substr(504));
+    EXPECT_EQ(bytes.substr(1120), std::string(416, ' '));
+    EXPECT_EQ(Open(LevelDBase4, 512, TPagedFileMode::pfReadOnly)->ReadMemo(1), text);
+}
+
+TEST_F(MemoTest, Level3MemoOf511BytesEndsAcrossTheBlockBoundary) {
+    const std::string text = Text(511);
+    {
+        auto memo = Open(LevelDBase3);
+        EXPECT_EQ(memo->WriteMemo(0, 0, text), 1);
+        EXPECT_EQ(memo->WriteMemo(0, 0, "short"), 3);
+    }
+    const std::string bytes = ReadBytes(path_);
+    ASSERT_EQ(bytes.size(), 4u * 512);
+    EXPECT_EQ(bytes[16], 3);
+    EXPECT_EQ(bytes.substr(512, 511), text);
+    EXPECT_EQ(bytes[1023], '\x1A');
+    EXPECT_EQ(bytes[1024], '\x1A');
+    EXPECT_EQ(bytes.substr(1025, 511), std::string(511, ' '));
+    EXPECT_EQ(bytes.substr(1536, 7), "short\x1A\x1A");
+    auto memo = Open(LevelDBase3, 512, TPagedFileMode::pfReadOnly);
+    EXPECT_EQ(memo->ReadMemo(1), text);
+    EXPECT_EQ(memo->ReadMemo(3), "short");
+}
+
+TEST_F(MemoTest, ShorterStaysLongerMovesToTheEndEmptyClears) {
+    auto memo = Open(LevelDBase4);
+    ASSERT_EQ(memo->WriteMemo(0, 0, Text(600)), 1);
+    ASSERT_EQ(memo->WriteMemo(0, 0, Text(100, 'A')), 3);
+    EXPECT_EQ(memo->WriteMemo(1, 600, Text(550, 'b')), 1);  // fits its two blocks
+    EXPECT_EQ(memo->ReadMemo(1), Text(550, 'b'));
+    EXPECT_EQ(ReadBytes(path_).size(), 4u * 512);
+    EXPECT_EQ(memo->WriteMemo(3, 100, Text(1100, 'c')), 4);  // needs three blocks: appended
+    EXPECT_EQ(memo->ReadMemo(4), Text(1100, 'c'));
+    EXPECT_EQ(memo->ReadMemo(1), Text(550, 'b'));  // neighbours untouched
+    EXPECT_EQ(memo->ReadMemo(3), Text(100, 'A'));
+    EXPECT_EQ(memo->WriteMemo(4, 1100, ""), 0);
+    EXPECT_EQ(memo->ReadMemo(0), "");
+    EXPECT_EQ(memo->WriteMemo(0, 0, "x"), 7);  // the next free block was advanced
+    memo.reset();
+    EXPECT_EQ(LE32At(ReadBytes(path_), 0), 8u);
+}
+
+TEST_F(MemoTest, SharedWritersAppendAfterEachOther) {
+    auto a = Open(LevelDBase4, 512, TPagedFileMode::pfSharedOpen);
+    auto b = Open(LevelDBase4, 512, TPagedFileMode::pfSharedOpen);
+    EXPECT_EQ(a->WriteMemo(0, 0, "first"), 1);
+    EXPECT_EQ(b->WriteMemo(0, 0, "second"), 2);  // b re-reads the header under its lock
+    EXPECT_EQ(a->ReadMemo(2), "second");
+    EXPECT_EQ(LE32At(ReadBytes(path_), 0), 3u);
+}
+
+TEST_F(MemoTest, FoxProBlocksOf64WithBigEndianHeader) {
+    path_ = dir_.Path("T.FPT");
+    const std::string text = Text(100);
+    {
+        auto memo = Open(LevelFoxPro, 64);
+        EXPECT_EQ(memo->BlockLength(), 64);
+        EXPECT_EQ(memo->WriteMemo(0, 0, text), 8);  // the header fills blocks 0 to 7
+        EXPECT_EQ(memo->ReadMemo(8), text);
+    }
+    const std::string bytes = ReadBytes(path_);
+    ASSERT_EQ(bytes.size(), 10u * 64);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\x0A", 4));
+    EXPECT_EQ(bytes.substr(512, 8), std::string("\0\0\0\x01\0\0\0\x64", 8));
+    EXPECT_EQ(bytes.substr(520, 100), text);
+    EXPECT_EQ(bytes.substr(620), std::string(20, ' '));
+}
+
+TEST_F(MemoTest, ZeroBlockLengthMeans512AndIsWrittenBack) {
+    std::string header(512, '\0');
+    header[0] = 1;
+    WriteBytes(path_, header);
+    { EXPECT_EQ(Open(LevelDBase4)->BlockLength(), 512); }
+    EXPECT_EQ(test::LE16At(ReadBytes(path_), 20), 512u);
+}
+
+// Damaged files: every read ends with what is there, never beyond the file.
+TEST_F(MemoTest, DamagedMemosReadSafely) {
+    std::string header(512, '\0');
+    header[0] = 3;
+    header[21] = 2;
+    struct TCase {
+        const char* Name;
+        std::string Block1;
+        std::int64_t Block;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"beyond the end", "x", 9, ""},
+        {"negative block", "x", -1, ""},
+        {"length beyond the file", std::string("\xFF\xFF\x08\x00\xFF\xFF\xFF\xFF", 8) + "abc", 1, "abc"},
+        {"length below the header", std::string("\xFF\xFF\x08\x00\x02\0\0\0", 8) + "abc", 1, ""},
+        {"no terminator, short block", "text", 1, "text"},
+        {"one end-of-text and zero", std::string("ab\x1A\0cd", 6), 1, "ab"},
+        {"lone end-of-text at the end", std::string(511, 'q') + "\x1A", 1, std::string(511, 'q')},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path_, header + c.Block1);
+        EXPECT_EQ(Open(LevelDBase4, 512, TPagedFileMode::pfReadOnly)->ReadMemo(c.Block), c.Expected);
+    }
+}
+
+// A table without a language byte opens as level 3; the block headers of its memos are honoured.
+TEST_F(MemoTest, TableOpensItsMemoFile) {
+    path_ = dir_.Path("T.DBT");
+    { Open(LevelDBase4)->WriteMemo(0, 0, "poznamka"); }
+    WriteBytes(dir_.Path("T.DBF"), test::RawTable(0x8B, 0, {{"POZNAMKA", 'M', 10}}, {" 0000000001"}));
+    TDbfFile table;
+    table.SetFileName(dir_.Path("T.DBF"));
+    table.SetMode(TPagedFileMode::pfReadOnly);
+    table.Open();
+    ASSERT_NE(table.MemoFile(), nullptr);
+    EXPECT_EQ(table.MemoFile()->ReadMemo(1), "poznamka");
+}
+
+}  // namespace
+}  // namespace lodgera::storage
