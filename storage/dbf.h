@@ -24,6 +24,7 @@
 
 #include "db/dataset.h"
 #include "platform/file.h"
+#include "storage/dbf_blobstream.h"
 #include "storage/dbf_common.h"
 #include "storage/dbf_indexdefs.h"
 #include "storage/lang/texttranslator.h"
@@ -180,6 +181,14 @@ private:
                       const std::string& valueText, db::TLocateOptions options, bool last,
                       db::TVariant& stored);
     const platform::TCollator& CaseInsensitiveCollator();
+    // Memo fields (dbf_blob.cpp).
+    void AllocateBlobs();
+    // slot: the field's definition number - 1.
+    TDbfBlobStream& LoadBlob(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer);
+    std::string TranslateBlob(const std::string& text, bool toTable);
+    void SetBlobData(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer, const std::string& text);
+    void WriteBlobs(char* record);
+    void ResetBlobs();
     void EnsureTempBuffer();
 
     platform::IFileSystem& fs_;
@@ -205,6 +214,7 @@ private:
     std::vector<char> toTable_;
     std::vector<char> zeroTerminated_;
     std::unique_ptr<platform::TCollator> caseInsensitive_;
+    std::vector<std::unique_ptr<TDbfBlobStream>> blobs_;  // by field definition number - 1
 };
 
 }  // namespace lodgera::storage

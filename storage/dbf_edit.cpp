@@ -19,6 +19,7 @@ void TDbf::InternalInitRecord(std::uint8_t* buffer) {
 
 void TDbf::InternalEdit() {
     const std::int64_t n = cursor_->PhysicalRecNo();
+    ResetBlobs();
     NoteWrite();  // the lock field, when the table has one, is written at once
     // Without waiting: "Record locked." when another user holds it. The record is read
     // again under the lock, so the edit starts from what the disk holds now.
@@ -29,6 +30,7 @@ void TDbf::InternalEdit() {
 void TDbf::InternalPost() {
     char* record = reinterpret_cast<char*>(ActiveBuffer() + RecordPrefix);
     NoteWrite();
+    WriteBlobs(record);  // memo contents first: the record then holds their block numbers
     if (State() == db::dsEdit) {
         // A failed write leaves the record locked and the dataset editing.
         file_->WriteRecordBack(editRecNo_, record);
@@ -41,6 +43,7 @@ void TDbf::InternalPost() {
 }
 
 void TDbf::InternalCancel() {
+    ResetBlobs();
     if (editRecNo_ > 0 && file_) file_->UnlockRecord(editRecNo_);
     editRecNo_ = -1;
 }

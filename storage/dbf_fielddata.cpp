@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "storage/dbf.h"
+#include "storage/dbf_blobstream.h"
 #include "storage/dbf_dbffile.h"
 
 namespace lodgera::storage {
@@ -56,8 +57,13 @@ std::string_view TDbf::TranslateToTable(std::string_view text, int width) {
 
 bool TDbf::GetFieldData(const db::TField& field, const std::uint8_t* buffer, db::TVariant& value) {
     const TDbfFieldDef* f = StoredField(field);
-    // Memo contents are read through the memo streams (not yet present): none for now.
-    if (!f || f->IsBlob()) return false;
+    if (!f) return false;
+    if (f->IsBlob()) {
+        const TDbfBlobStream& blob = LoadBlob(static_cast<std::size_t>(field.FieldNo() - 1), *f, buffer);
+        if (blob.Data.empty()) return false;
+        value.AssignString(f->FieldType == ftMemo ? TranslateBlob(blob.Data, false) : blob.Data);
+        return true;
+    }
     TFieldValue v;
     if (!file_->GetFieldData(*f, reinterpret_cast<const char*>(buffer + RecordPrefix), v)) return false;
     switch (field.ValueType()) {
@@ -87,7 +93,13 @@ bool TDbf::GetFieldData(const db::TField& field, const std::uint8_t* buffer, db:
 void TDbf::SetFieldData(const db::TField& field, std::uint8_t* buffer, const db::TVariant& value) {
     const TDbfFieldDef* f = StoredField(field);
     if (!f) return;
-    if (f->IsBlob()) throw EDbfError("Field \"" + field.FieldName() + "\": memo contents cannot be written yet.");
+    if (f->IsBlob()) {
+        const std::string text = value.Type() == db::TVarType::Null     ? std::string()
+                                 : value.Type() == db::TVarType::String ? value.String()
+                                                                        : value.ToString();
+        SetBlobData(static_cast<std::size_t>(field.FieldNo() - 1), *f, buffer, text);
+        return;
+    }
     TFieldValue v;
     switch (value.Type()) {
         case db::TVarType::Null: break;

@@ -34,6 +34,7 @@ void TDbf::InternalOpen() {
         tableLevel_ = file_->DbfVersion();  // 4.
         recordLength_ = file_->ForceClose() ? 0 : static_cast<std::size_t>(file_->RecordLength());
         BuildFieldDefs(*file_, true);       // 5.
+        AllocateBlobs();
         DecideTranslation();                // 6.
         // 7. Buffers: the scratch of text translation (a code page character may take up
         // to three bytes in UTF-8); the temporary record buffer is made at its first use.
@@ -123,6 +124,7 @@ void TDbf::InternalClose() {
     readAhead_.reset();
     translator_.reset();
     storedFields_.clear();
+    blobs_.clear();
     editRecNo_ = -1;
     std::unique_ptr<TDbfFile> file = std::move(file_);
     if (file) file->Close();  // flushes the header, releases every lock
