@@ -185,6 +185,8 @@ private:
     void AllocateBlobs();
     // slot: the field's definition number - 1.
     TDbfBlobStream& LoadBlob(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer);
+    std::int64_t BlobBlock(const TDbfFieldDef& f, const std::uint8_t* buffer) const;
+    std::string BlobText(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer);
     std::string TranslateBlob(const std::string& text, bool toTable);
     void SetBlobData(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer, const std::string& text);
     void WriteBlobs(char* record);

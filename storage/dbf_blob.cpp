@@ -26,15 +26,19 @@ void TDbf::AllocateBlobs() {
         if (storedFields_[i] && storedFields_[i]->IsBlob()) blobs_[i] = std::make_unique<TDbfBlobStream>();
 }
 
+std::int64_t TDbf::BlobBlock(const TDbfFieldDef& f, const std::uint8_t* buffer) const {
+    TFieldValue v;
+    if (file_->GetFieldData(f, reinterpret_cast<const char*>(buffer + RecordPrefix), v) &&
+        v.Kind == TFieldValue::vkInteger)
+        return v.Integer;
+    return 0;  // blank: no memo
+}
+
 TDbfBlobStream& TDbf::LoadBlob(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer) {
     if (slot >= blobs_.size()) blobs_.resize(slot + 1);
     if (!blobs_[slot]) blobs_[slot] = std::make_unique<TDbfBlobStream>();
     TDbfBlobStream& blob = *blobs_[slot];
-    TFieldValue v;
-    std::int64_t block = 0;
-    if (file_->GetFieldData(f, reinterpret_cast<const char*>(buffer + RecordPrefix), v) &&
-        v.Kind == TFieldValue::vkInteger)
-        block = v.Integer;
+    const std::int64_t block = BlobBlock(f, buffer);
     if (!blob.Modified && blob.Block != block) {
         IMemoFile* memo = file_->MemoFile();
         blob.Data = memo ? memo->ReadMemo(block) : std::string();
@@ -42,6 +46,20 @@ TDbfBlobStream& TDbf::LoadBlob(std::size_t slot, const TDbfFieldDef& f, const st
         blob.StoredLength = static_cast<std::int64_t>(blob.Data.size());
     }
     return blob;
+}
+
+std::string TDbf::BlobText(std::size_t slot, const TDbfFieldDef& f, const std::uint8_t* buffer) {
+    // Contents being edited belong to the active record alone; another buffer (a locate
+    // or filter walking other records) reads its memo past the cache.
+    const bool editing = slot < blobs_.size() && blobs_[slot] && blobs_[slot]->Modified;
+    std::string stored;
+    if (editing && buffer != ActiveBuffer()) {
+        IMemoFile* memo = file_->MemoFile();
+        stored = memo ? memo->ReadMemo(BlobBlock(f, buffer)) : std::string();
+    } else {
+        stored = LoadBlob(slot, f, buffer).Data;
+    }
+    return TranslatesText(f) ? TranslateBlob(stored, false) : stored;
 }
 
 // In pieces of at most 512 bytes; a piece of UTF-8 text never ends inside a character.

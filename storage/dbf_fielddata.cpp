@@ -59,9 +59,9 @@ bool TDbf::GetFieldData(const db::TField& field, const std::uint8_t* buffer, db:
     const TDbfFieldDef* f = StoredField(field);
     if (!f) return false;
     if (f->IsBlob()) {
-        const TDbfBlobStream& blob = LoadBlob(static_cast<std::size_t>(field.FieldNo() - 1), *f, buffer);
-        if (blob.Data.empty()) return false;
-        value.AssignString(f->FieldType == ftMemo ? TranslateBlob(blob.Data, false) : blob.Data);
+        std::string text = BlobText(static_cast<std::size_t>(field.FieldNo() - 1), *f, buffer);
+        if (text.empty()) return false;
+        value.AssignString(std::move(text));
         return true;
     }
     TFieldValue v;
