@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/guestbook_generator.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "storage/dbf.h"
@@ -36,83 +37,8 @@ const char* const kSurnames[] = {"NOVÁK", "NOVOTNÝ", "Novák", "ANOVA",  "ČER
                                  "TÓTH",  "NAGY",    "BALÁŽ", "SZABÓ",  "ŠIMKO", "ŽÁK",     "HUDEC", "ĎURICA"};
 
 // The guest book in code page 852, written once into a temporary folder.
-class TGuestBook {
-public:
-    TGuestBook() {
-        char dir[] = "/tmp/lodgera_dataset_bench_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        dir_ = dir;
-        path_ = dir_ + "/HOSTIA.DBF";
-        Generate();
-    }
-    ~TGuestBook() {
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    void Generate() {
-        storage::TDbfFieldDefs defs;
-        const auto c = [&](const char* name, int width) { defs.Add(storage::DefineNativeField(name, 'C', width, 0, 4)); };
-        c("PRIEZVISKO", 20);
-        c("MENO", 15);
-        defs.Add(storage::DefineNativeField("D_NAR", 'D', 8, 0, 4));
-        c("MIESTO_NAR", 20);
-        c("OP", 10);
-        c("ULICA", 25);
-        c("MESTO", 20);
-        c("STAT", 15);
-        c("TELEFON", 15);
-        c("EMAIL", 30);
-        c("POZNAMKA", 40);
-        defs.Add(storage::DefineNativeField("D_OD", 'D', 8, 0, 4));
-        defs.Add(storage::DefineNativeField("D_DO", 'D', 8, 0, 4));
-        TDbfFile::CreateTable(path_, 4, 0x87, defs);
-
-        // Records are added in blocks through the table file's own encoding, then the
-        // header count is set (offset 4, little-endian).
-        TDbfFile t;
-        t.SetFileName(path_);
-        t.SetMode(storage::TPagedFileMode::pfReadOnly);
-        t.Open();
-        const auto length = static_cast<std::size_t>(t.RecordLength());
-        const std::int64_t headerLength = t.HeaderLength();
-        std::vector<std::string> names;
-        for (const char* s : kSurnames) names.push_back(platform::TranslateText(platform::Utf8CodePage, 852, s));
-        std::mt19937 random(20160301);
-        std::vector<char> block(length * kBlock);
-        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(headerLength);
-        const double first = platform::EncodeDate(2015, 1, 1);
-        for (std::int64_t n = 0; n < kRecords; n += kBlock) {
-            for (std::int64_t i = 0; i < kBlock; ++i) {
-                char* rec = block.data() + i * length;
-                t.InitRecord(rec);
-                t.SetFieldData(*t.FindField("PRIEZVISKO"), rec,
-                               storage::TFieldValue::OfText(names[random() % names.size()]));
-                t.SetFieldData(*t.FindField("MENO"), rec, storage::TFieldValue::OfText("Jozef"));
-                t.SetFieldData(*t.FindField("MESTO"), rec, storage::TFieldValue::OfText("BRATISLAVA"));
-                const double od = first + random() % 1000;
-                t.SetFieldData(*t.FindField("D_OD"), rec, storage::TFieldValue::OfDate(od));
-                t.SetFieldData(*t.FindField("D_DO"), rec, storage::TFieldValue::OfDate(od + 1 + random() % 14));
-                if (random() % 50 == 0) rec[0] = '*';
-            }
-            f.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-        f.put(0x1A);
-        const auto count = static_cast<std::uint32_t>((kRecords + kBlock - 1) / kBlock * kBlock);
-        const char le[4] = {static_cast<char>(count), static_cast<char>(count >> 8), static_cast<char>(count >> 16),
-                            static_cast<char>(count >> 24)};
-        f.seekp(4);
-        f.write(le, 4);
-    }
-
-    std::string dir_, path_;
-};
-
-const TGuestBook& GuestBook() {
-    static const TGuestBook book;
+const bench::TBenchGuestBook& GuestBook() {
+    static const bench::TBenchGuestBook book(kRecords, {std::begin(kSurnames), std::end(kSurnames)}, 50);
     return book;
 }
 
