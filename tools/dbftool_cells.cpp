@@ -151,7 +151,7 @@ void PutCellText(const storage::TDbfFile& table, const TDbfFieldDef& f, std::str
         table.SetFieldData(f, record, f.FieldType == storage::ftVarBytes ? TFieldValue::OfText("") : TFieldValue::Null());
         return;
     }
-    if (f.IsBlob()) Refuse("memo contents cannot be imported.");
+    if (f.IsBlob()) Refuse("a memo field takes its contents through the memo file.");
     TFieldValue value;
     const std::string_view trimmed = Trim(text);
     platform::TDateTime date = 0;

@@ -6,7 +6,8 @@
 //   @, T         YYYY-MM-DD HH:MM:SS, with .mmm when there are milliseconds
 //   I, +, O, B   the number (binary doubles in their shortest exact form)
 //   Y            the amount with its four decimals
-//   memo fields  the stored block number
+//   memo fields  their contents, through tools/dbftool_memo.h (AppendCellText gives
+//                the block number, PutCellText refuses them)
 //   null, blank  an empty cell
 #pragma once
 
@@ -30,8 +31,8 @@ public:
 
 // Encodes cell text into field f of record (an empty cell: null). Raises ECellError when
 // the text is not a value of the field's type, is longer than a character field, or is
-// for a memo field (memo contents are not imported); the engine's EDbfError when a number
-// does not fit. The record is unchanged then.
+// for a memo field (StoreMemo writes those); the engine's EDbfError when a number does
+// not fit. The record is unchanged then.
 void PutCellText(const storage::TDbfFile& table, const storage::TDbfFieldDef& f, std::string_view text,
                  char* record);
 

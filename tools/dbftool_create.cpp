@@ -1,4 +1,5 @@
-// dbftool create FILE --level N [--language 0xNN] FIELD...: a new, empty table.
+// dbftool create FILE --level N [--language 0xNN] FIELD...: a new, empty table, with its
+// empty memo file (.dbt, FoxPro .fpt) when a field is memo-like.
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -60,13 +61,18 @@ int RunCreate(const std::vector<std::string>& args) {
     if (language < 0 || language > 0xFF) throw std::runtime_error("The language byte must be between 0x00 and 0xFF.");
 
     storage::TDbfFieldDefs defs;
+    bool memo = false;
     for (const std::string& spec : specs) {
         storage::TDbfFieldDef f = ParseFieldSpec(spec, level);
         if (defs.Find(f.FieldName)) throw std::runtime_error("Field \"" + f.FieldName + "\" is given twice.");
+        memo = memo || f.IsBlob();
         defs.Add(std::move(f));
     }
-    // Creating would empty an existing table.
-    if (platform::DefaultFileSystem().Exists(file)) throw std::runtime_error("\"" + file + "\" already exists.");
+    // Creating would empty an existing table, or the memo file it creates beside it.
+    std::vector<std::string> created{file};
+    if (memo) created.push_back(storage::CompanionFileName(file, storage::IsFoxProLevel(level) ? ".fpt" : ".dbt"));
+    for (const std::string& name : created)
+        if (platform::DefaultFileSystem().Exists(name)) throw std::runtime_error("\"" + name + "\" already exists.");
     storage::TDbfFile::CreateTable(file, level, static_cast<std::uint8_t>(language), defs);
     return 0;
 }
@@ -74,8 +80,10 @@ int RunCreate(const std::vector<std::string>& args) {
 const TCommandRegistrar registrar({"create", "create FILE --level N [--language 0xNN] NAME:TYPE[:LENGTH[:DECIMALS]]...",
                                    "a new, empty table of level 3, 4, 7, 25 (FoxPro) or 30 (Visual FoxPro); TYPE is "
                                    "a native type letter (C N F L D M B G I + O @ T Y P Q V W as the level allows); "
-                                   "C, N and F need a length; language 0 or none: the engine's default; an "
-                                   "existing file is left alone",
+                                   "C, N and F need a length; the memo-like fields (M, G, P, W, and B at the dBASE levels) "
+                                   "are 10 long (Visual FoxPro M and W: 10 or 4) and give the table a memo file beside "
+                                   "it (.dbt, FoxPro .fpt); language 0 or none: the engine's default; an "
+                                   "existing table or memo file is left alone",
                                    &RunCreate});
 
 }  // namespace

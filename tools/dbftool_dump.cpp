@@ -1,6 +1,7 @@
 // dbftool dump FILE [--show-deleted] [--raw] [--index TAG] [--filter EXPR ...]: the records
 // of a table as CSV on standard output, in the order of an index tag with --index; text
-// translated from the table's code page to UTF-8 unless --raw.
+// translated from the table's code page to UTF-8 unless --raw; memo fields as their
+// contents (tools/dbftool_memo.h).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "tools/dbftool_csv.h"
 #include "tools/dbftool_dataset.h"
 #include "tools/dbftool_filter.h"
+#include "tools/dbftool_memo.h"
 #include "tools/dbftool_scan.h"
 #include "storage/tabletranslation.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 // The header row of field names, then one row per record the dataset shows (filtered, and
 // deleted ones only with showDeleted, when a first column _DELETED holds "*" for a deleted
-// record). Character fields are translated by translator unless it is null.
+// record). Character fields and text memos are translated by translator unless it is null.
 void DumpTable(storage::TDbf& dbf, bool showDeleted, const storage::TTextTranslator* translator, std::FILE* out) {
     const storage::TDbfFile& table = *dbf.DbfFile();
     const std::vector<const storage::TDbfFieldDef*> fields = VisibleFields(table);
@@ -32,6 +34,11 @@ void DumpTable(storage::TDbf& dbf, bool showDeleted, const storage::TTextTransla
         if (showDeleted) csv.Cell(IsDeleted(record) ? "*" : "");
         for (const storage::TDbfFieldDef* f : fields) {
             cell.clear();
+            if (f->IsBlob()) {
+                AppendMemoCell(table, *f, record, translator, cell);
+                csv.Cell(cell);
+                continue;
+            }
             AppendCellText(table, *f, record, cell);
             if (translator && f->FieldType == storage::ftString && !cell.empty()) {
                 text.resize(3 * cell.size());  // a character takes at most 3 bytes of UTF-8
@@ -86,6 +93,9 @@ int RunDump(const std::vector<std::string>& arguments) {
     if (!index.empty()) dbf.SetIndexName(index);  // "Index \"%s\" does not exist." when no tag has it
     // A table whose code page cannot be translated is dumped as stored.
     const storage::TTextTranslator translator = storage::OpenTableTranslation(*dbf.DbfFile(), nullptr);
+    if (MemoFileMissing(*dbf.DbfFile()))
+        std::fprintf(stderr, "dbftool: the memo file \"%s\" is missing; memo fields are dumped empty.\n",
+                     dbf.DbfFile()->MemoFile() ? dbf.DbfFile()->MemoFile()->FileName().c_str() : "");
     DumpTable(dbf, showDeleted, raw ? nullptr : &translator, stdout);
     return 0;
 }
@@ -96,7 +106,9 @@ const TCommandRegistrar registrar({"dump",
                                    "the records as CSV (RFC 4180) on standard output: a header row of field "
                                    "names, deleted records left out; --show-deleted adds a first column "
                                    "_DELETED holding * for a deleted record; text is translated from the "
-                                   "table's code page to UTF-8 (--raw: as stored); --index lists the records "
+                                   "table's code page to UTF-8 (--raw: as stored); memo fields give their contents, text "
+                                   "memos translated like text, binary memos (B at the dBASE levels, G, P, W) as 0x "
+                                   "and two hexadecimal digits a byte, no memo as an empty cell; --index lists the records "
                                    "in the order of the production index's tag TAG; --filter passes only the "
                                    "records for which EXPR is true (letter case counts unless "
                                    "--case-insensitive; a leading or trailing * matches any text unless "

@@ -1,6 +1,7 @@
 // dbftool import FILE CSV [--raw]: appends the rows of a CSV in the dump format to a table,
 // each through the engine's add-record protocol (the table stays shared with other users).
-// Text is translated from UTF-8 to the table's code page unless --raw.
+// Text is translated from UTF-8 to the table's code page unless --raw. Memo cells are
+// written to the table's memo file (tools/dbftool_memo.h).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "tools/dbftool_cells.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_csv.h"
+#include "tools/dbftool_memo.h"
 #include "tools/dbftool_scan.h"
 #include "storage/tabletranslation.h"
 
@@ -50,10 +52,12 @@ std::vector<const storage::TDbfFieldDef*> MapColumns(const storage::TDbfFile& ta
 }
 
 // Builds the record of one row; nothing is written when a cell does not fit. Character
-// cells are translated by translator unless it is null.
+// cells and text memos are translated by translator unless it is null. The contents of
+// memo cells go to memos[column], to be written once the whole row fits (WriteMemos).
 void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage::TDbfFieldDef*>& columns,
                  int deletedColumn, const std::vector<std::string>& cells, long line,
-                 const storage::TTextTranslator* translator, std::string& text, char* record) {
+                 const storage::TTextTranslator* translator, std::string& text, std::vector<std::string>& memos,
+                 char* record) {
     if (cells.size() != columns.size()) {
         const std::size_t column = std::min(cells.size(), columns.size()) + 1;
         throw ECsvError(Where(line, column, "") + ": the row has " + std::to_string(cells.size()) +
@@ -69,6 +73,10 @@ void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage
             continue;
         }
         try {
+            if (f->IsBlob()) {
+                MemoCellData(table, *f, cells[i], translator, memos[i]);
+                continue;
+            }
             if (translator && f->FieldType == storage::ftString) {
                 text.resize(cells[i].size());  // one byte of the table's code page a character
                 text.resize(translator->Translate(cells[i], text.data(), text.size(), true));
@@ -77,6 +85,22 @@ void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage
             }
             PutCellText(table, *f, cells[i], record);
         } catch (const std::exception& e) {  // the cell's reason, or the engine's "does not fit"
+            throw ECsvError(Where(line, i + 1, f->FieldName) + ": " + e.what());
+        }
+    }
+}
+
+// Writes the memos of a row that fits, each at the end of the memo file, and stores their
+// block numbers in its record. A memo written before a later one fails stays unreferenced
+// (packing reclaims its blocks).
+void WriteMemos(const storage::TDbfFile& table, const std::vector<const storage::TDbfFieldDef*>& columns,
+                const std::vector<std::string>& memos, long line, char* record) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const storage::TDbfFieldDef* f = columns[i];
+        if (!f || !f->IsBlob()) continue;
+        try {
+            StoreMemo(table, *f, memos[i], record);
+        } catch (const std::exception& e) {
             throw ECsvError(Where(line, i + 1, f->FieldName) + ": " + e.what());
         }
     }
@@ -110,9 +134,11 @@ int RunImport(const std::vector<std::string>& arguments) {
         int deletedColumn = -1;
         const auto columns = MapColumns(table, cells, csv.RowLine(), deletedColumn);
         std::vector<char> record(static_cast<std::size_t>(table.RecordLength()));
+        std::vector<std::string> memos(columns.size());
         while (csv.ReadRow(cells)) {
-            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), raw ? nullptr : &translator, text,
+            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), raw ? nullptr : &translator, text, memos,
                         record.data());
+            WriteMemos(table, columns, memos, csv.RowLine(), record.data());
             table.Insert(record.data());
             ++added;
         }
@@ -128,7 +154,9 @@ int RunImport(const std::vector<std::string>& arguments) {
 const TCommandRegistrar registrar({"import", "import FILE CSV [--raw]",
                                    "appends the rows of a CSV in the dump format (CSV \"-\": standard input) "
                                    "through the add-record protocol; text in UTF-8 is translated to the "
-                                   "table's code page (--raw: taken as stored); columns are matched to fields by name, "
+                                   "table's code page (--raw: taken as stored); memo cells are written to the memo file "
+                                   "(text memos translated like text, binary memos given as 0x and hexadecimal digits, "
+                                   "an empty cell no memo); columns are matched to fields by name, "
                                    "missing fields stay blank, an optional _DELETED column marks deleted "
                                    "records; a row that does not fit stops the import with its line and column",
                                    &RunImport});
