@@ -30,6 +30,7 @@ public:
         state_->Locks.push_back({false, offset, length, false});
         base_->Unlock(offset, length);
     }
+    bool Sync() override { return base_->Sync(); }
 
 private:
     std::unique_ptr<IFile> base_;
@@ -51,7 +52,10 @@ std::unique_ptr<IFile> TFaultFileSystem::Open(const std::string& path, TFileAcce
 bool TFaultFileSystem::Remove(const std::string& path) { return base_.Remove(path); }
 
 bool TFaultFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (state_->FailRename && state_->FailRename(from, to)) return false;
     return base_.Rename(from, to);
 }
+
+bool TFaultFileSystem::SyncFolder(const std::string& folder) { return base_.SyncFolder(folder); }
 
 }  // namespace lodgera::platform

@@ -27,6 +27,8 @@ public:
         // A read for which this answers true fails.
         std::function<bool(std::uint64_t offset, std::size_t count)> FailRead;
         bool FailTruncate = false;
+        // A rename for which this answers true renames nothing and fails.
+        std::function<bool(const std::string& from, const std::string& to)> FailRename;
         int Writes = 0;  // writes attempted
         std::vector<TLockCall> Locks;
     };
@@ -42,6 +44,7 @@ public:
                                 bool create) override;
     bool Remove(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
+    bool SyncFolder(const std::string& folder) override;
 
 private:
     IFileSystem& base_;

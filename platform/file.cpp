@@ -100,6 +100,8 @@ public:
         OfdLock(fd_, F_OFD_SETLK, F_UNLCK, offset, length);
     }
 
+    bool Sync() override { return ::fsync(fd_) == 0; }
+
 private:
     int fd_;
 };
@@ -139,6 +141,14 @@ public:
 
     bool Rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+
+    bool SyncFolder(const std::string& folder) override {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
     }
 };
 

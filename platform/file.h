@@ -54,6 +54,8 @@ public:
     // range is free; without it a held range answers Conflict at once.
     virtual TLockResult Lock(std::uint64_t offset, std::uint64_t length, bool wait) = 0;
     virtual void Unlock(std::uint64_t offset, std::uint64_t length) = 0;
+    // Waits until what was written reaches the disk; false when it could not.
+    virtual bool Sync() { return true; }
 };
 
 class IFileSystem {
@@ -65,7 +67,10 @@ public:
     virtual std::unique_ptr<IFile> Open(const std::string& path, TFileAccess access, TFileShare share,
                                         bool create) = 0;
     virtual bool Remove(const std::string& path) = 0;
+    // Replaces to atomically when it exists.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Waits until the folder's entries (names created, renamed, removed) reach the disk.
+    virtual bool SyncFolder(const std::string& folder) { return !folder.empty(); }
 };
 
 // The operating system's files.

@@ -86,6 +86,11 @@ public:
     std::string IndexFieldNames() const;  // the selected index's expression
     // Rebuilds every open index from the records (exclusive use required).
     void RegenerateIndexes();
+    // Removes the records flagged deleted from the file (memos and indexes rebuilt with
+    // it) and keeps IndexName; the first record becomes the active one. Raises EDbfError
+    // "Exclusive access is required for this operation." unless opened with Exclusive,
+    // changing nothing. A pack that cannot switch to its new files closes the dataset.
+    void Pack();
 
     // --- Events raised by the engine while opening (after BeforeOpen, before AfterOpen).
     std::function<void(TDbf& dbf, bool& doCreate)> BeforeAutoCreate;
@@ -109,8 +114,9 @@ public:
     bool Locate(std::string_view keyFields, const std::vector<db::TVariant>& keyValues,
                 db::TLocateOptions options) override;
     using db::TDataSet::Locate;
-    // Writes a new table file from FieldDefs at TableLevel (exclusive create); on failure
-    // the half-written file is removed and the error raised again. REQUIRES: closed.
+    // Writes a new table file from FieldDefs at TableLevel (exclusive create), then every
+    // index of IndexDefs; on failure the half-written files are removed and the error
+    // raised again. REQUIRES: closed.
     void CreateTable();
 
     // While open: the table file and its translation mode.

@@ -55,6 +55,7 @@ inline constexpr int LevelDBase7 = 7;
 inline constexpr int LevelFoxPro = 25;
 inline constexpr int LevelVisualFoxPro = 30;
 inline bool IsFoxProLevel(int level) { return level == LevelFoxPro || level == LevelVisualFoxPro; }
+inline bool IsDBaseLevel(int level) { return level == LevelDBase3 || level == LevelDBase4 || level == LevelDBase7; }
 
 
 }  // namespace lodgera::storage

@@ -23,6 +23,7 @@
 //     binary field is as wide as its encoding.
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_memo.h"
+#include "storage/packjournal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +58,6 @@ int RecogniseLevel(std::uint8_t version, std::uint8_t language) {
     default: return 0;
     }
 }
-
-bool IsDBaseLevel(int level) { return level == LevelDBase3 || level == LevelDBase4 || level == LevelDBase7; }
 
 // Bytes the binary encoding of a field needs.
 int EncodedWidth(const TDbfFieldDef& f, int level) {
@@ -123,6 +122,8 @@ void TDbfFile::Open() {
     memo_.reset();
     indexFiles_.clear();
     lastAdded_ = 0;
+    if (!IsCreateMode(Mode()) && Mode() != TPagedFileMode::pfMemoryOpen)
+        RecoverInterruptedPack(FileSystem(), FileName());  // a pack that stopped half-way
     TPagedFile::Open();
     if (IsCreateMode(Mode())) {  // an empty file: WriteNewStructure follows
         SetHeaderLength(0);

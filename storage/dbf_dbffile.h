@@ -28,6 +28,7 @@
 //   Edit a record:     t.LockRecord(n, rec.data()) ("Record locked." when another holds it),
 //                      change fields, t.WriteRecordBack(n, rec.data()) or t.UnlockRecord(n).
 //   Delete a record:   LockRecord, rec[0] = '*', RecordDeleted(n, rec), WriteRecordBack.
+//   Pack:              t.Pack() (exclusive): the records flagged "*" are removed.
 //   Create a table:    TDbfFieldDefs defs; defs.Add(DefineNativeField("NAME", 'C', 20, 0, 4));
 //                      (or DefineField(name, ftDate, 0, 0, level) from a dataset type)
 //                      TDbfFile::CreateTable(path, 4, 0xC8, defs);  // language 0: the default
@@ -119,6 +120,13 @@ public:
                             const TDbfFieldDefs& fields,
                             platform::IFileSystem& fs = platform::DefaultFileSystem());
 
+    // --- Packing (storage/dbf_dbffile_pack.cpp): rewrites the table without the records
+    // flagged "*", memos and indexes rebuilt with it, and switches to the new files so that
+    // a stop at any moment leaves either the old or the packed table (storage/packjournal.h).
+    // The number of records kept. Raises EDbfError "Exclusive access is required for this
+    // operation." unless opened exclusively (nothing is changed then).
+    std::int64_t Pack();
+
     // Header rewrite: date stamp, end-of-file marker after the last record.
     void WriteHeader() override;
     void TryExclusive() override;
@@ -134,6 +142,10 @@ public:
     IMemoFile* MemoFile() const { return memo_.get(); }
 
 private:
+    struct TPackPlan;
+    TPackPlan PlanPack() const;
+    void StartPackedCopy(TDbfFile& copy, const TPackPlan& plan) const;
+    std::int64_t CopyLiveRecords(TDbfFile& copy);
     void ReadStructure(bool& changed);
     void ReadFieldDescriptors();
     void OpenMemo(bool& changed);

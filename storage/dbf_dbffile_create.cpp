@@ -180,6 +180,8 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
 
 void TDbfFile::CreateTable(const std::string& fileName, int level, std::uint8_t languageByte,
                            const TDbfFieldDefs& fields, platform::IFileSystem& fs) {
+    const std::string memos[] = {CompanionFileName(fileName, ".dbt"), CompanionFileName(fileName, ".fpt")};
+    const bool memoExisted[] = {fs.Exists(memos[0]), fs.Exists(memos[1])};
     TDbfFile table(fs);
     table.SetFileName(fileName);
     table.SetMode(TPagedFileMode::pfExclusiveCreate);
@@ -192,7 +194,9 @@ void TDbfFile::CreateTable(const std::string& fileName, int level, std::uint8_t 
         if (table.WriteError()) throw EDbfWriteError(msg::WriteError);
     } catch (...) {
         table.Close();
-        fs.Remove(fileName);  // no half-written table stays behind
+        fs.Remove(fileName);  // no half-written table stays behind, nor a memo file made for it
+        for (int i = 0; i < 2; ++i)
+            if (!memoExisted[i]) fs.Remove(memos[i]);
         throw;
     }
 }

@@ -127,6 +127,31 @@ void TDbf::RegenerateIndexes() {
     if (State() == db::dsBrowse) Refresh();
 }
 
+void TDbf::Pack() {
+    CheckBrowseMode();
+    if (!file_) return;
+    file_->CheckExclusiveAccess();  // before anything changes
+    const std::string index = indexName_;
+    SetIndexName("");  // the index files are replaced: physical order meanwhile
+    ResetBlobs();
+    if (readAhead_) readAhead_->Invalidate();
+    try {
+        file_->Pack();
+    } catch (...) {
+        if (!file_->Active()) {
+            Close();
+        } else {
+            try {
+                SetIndexName(index);
+            } catch (const EDbfError&) {
+            }
+        }
+        throw;
+    }
+    SetIndexName(index);
+    First();
+}
+
 // Locate through an index whose expression is the field list: the current index cursor's,
 // or an open index of IndexDefs through a temporary cursor. Answers false when no index
 // serves the list (the caller scans); found tells the outcome otherwise.

@@ -5,6 +5,7 @@
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/memofile.h"
 #include "storage/recordreadahead.h"
 #include "storage/tabletranslation.h"
 
@@ -141,10 +142,29 @@ void TDbf::CreateTableFile(const std::string& fileName) {
         const db::TFieldDef& d = FieldDefs()[i];
         defs.Add(DefineField(d.Name, d.DataType, d.Size, d.Precision, tableLevel_));
     }
+    TDbfFile::CreateTable(fileName, tableLevel_, 0, defs, fs_);  // removes its own file on failure
+    bool anyIndex = false;
+    for (int i = 0; i < indexDefs_.Count(); ++i) anyIndex = anyIndex || !indexDefs_[i].Temporary;
+    if (!anyIndex) return;
+    const std::string mdx = CompanionFileName(fileName, ".mdx");
+    const bool mdxExisted = fs_.Exists(mdx);
+    TDbfFile table(fs_);
+    table.SetFileName(fileName);
+    table.SetMode(TPagedFileMode::pfExclusiveOpen);
     try {
-        TDbfFile::CreateTable(fileName, tableLevel_, 0, defs, fs_);
+        table.Open();
+        for (int i = 0; i < indexDefs_.Count(); ++i) {
+            const TDbfIndexDef& d = indexDefs_[i];
+            if (!d.Temporary) table.OpenIndex(d.IndexFile, d.SortField, true, d.Options);
+        }
+        table.Close();
     } catch (...) {
+        // The new table goes with its memo file and the production index made here.
+        const std::string memo = table.MemoFile() ? table.MemoFile()->FileName() : std::string();
+        table.Close();
         fs_.Remove(fileName);
+        if (!memo.empty()) fs_.Remove(memo);
+        if (!mdxExisted) fs_.Remove(mdx);
         throw;
     }
 }

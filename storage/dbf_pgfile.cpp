@@ -330,6 +330,25 @@ void TPagedFile::EndExclusive() {
     OpenStream();
 }
 
+bool TPagedFile::SyncStream() {
+    FlushHeader();
+    return stream_ != nullptr && !writeError_ && stream_->Sync();
+}
+
+void TPagedFile::AdoptStream(TPagedFile& other) {
+    headerModified_ = false;  // the header of the file given up is not written
+    file_ = std::move(other.file_);
+    stream_ = file_.get();
+    other.stream_ = nullptr;
+    other.active_ = false;
+    other.cachedRecordCount_ = 0;
+    other.needRecalc_ = true;
+    cachedSize_ = std::max<std::int64_t>(stream_->Size(), 0);
+    cachedRecordCount_ = 0;
+    needRecalc_ = true;
+    ReadHeader();
+}
+
 void TPagedFile::CheckExclusiveAccess() const {
     if (IsSharedMode(mode_)) throw EDbfError(msg::ExclusiveRequired);
 }

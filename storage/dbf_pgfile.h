@@ -100,6 +100,13 @@ public:
     // Raises EDbfError "Exclusive access is required for this operation." when shared.
     void CheckExclusiveAccess() const;
 
+    // Flushes the header and waits until the file's contents reach the disk.
+    bool SyncStream();
+    // Takes over other's open handle (a rewritten file just renamed to this file's name),
+    // closing this file's own; the header is read again. The name thus stays locked by
+    // one of the two handles throughout. REQUIRES: both active on disk, the same access.
+    void AdoptStream(TPagedFile& other);
+
     bool WriteError() const { return writeError_; }
     void ResetWriteError() { writeError_ = false; }
 

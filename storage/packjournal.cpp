@@ -1,0 +1,191 @@
+#include "storage/packjournal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+
+#include "storage/dbf_common.h"
+#include "storage/memofile.h"
+
+namespace lodgera::storage {
+
+namespace {
+
+constexpr const char* Magic = "lodgera-pack 1";
+constexpr std::size_t MaxJournalSize = 64 * 1024;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string PlainName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderToSync(const std::string& tableFileName) {
+    const std::string folder = FolderOf(tableFileName);
+    return folder.empty() ? "." : folder;
+}
+
+bool ValidPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == ' ';
+    });
+}
+
+// temp is final with "_<digits>" before its extension.
+bool IsNumberedNameOf(const std::string& temp, const std::string& final) {
+    const std::size_t dot = final.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? final : final.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : final.substr(dot);
+    if (temp.size() <= stem.size() + 1 + ext.size()) return false;
+    if (temp.compare(0, stem.size(), stem) != 0 || temp[stem.size()] != '_') return false;
+    if (temp.compare(temp.size() - ext.size(), ext.size(), ext) != 0) return false;
+    const std::string digits = temp.substr(stem.size() + 1, temp.size() - stem.size() - 1 - ext.size());
+    return digits.size() <= 9 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The files in the order they are renamed: the table's own last.
+std::vector<std::pair<std::string, std::string>> RenameOrder(const std::string& tableFileName,
+                                                             const TPackJournal& journal) {
+    auto files = journal.Files;
+    std::stable_partition(files.begin(), files.end(),
+                          [&](const auto& f) { return f.second != tableFileName; });
+    return files;
+}
+
+std::string JournalText(const std::string& tableFileName, const TPackJournal& journal) {
+    std::string text = std::string(Magic) + "\nstate " + (journal.Committed ? "commit" : "building") + "\n";
+    const auto files = RenameOrder(tableFileName, journal);
+    for (const auto& [temp, final] : files) {
+        if (final == tableFileName)
+            for (const std::string& r : journal.Removals) text += "remove " + PlainName(r) + "\n";
+        text += "file " + PlainName(temp) + " " + PlainName(final) + "\n";
+    }
+    return text + "end\n";
+}
+
+bool WriteWhole(platform::IFileSystem& fs, const std::string& path, const std::string& text) {
+    try {
+        auto file = fs.Open(path, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone, true);
+        return file->Truncate(0) &&
+               file->WriteAt(0, text.data(), text.size()) == static_cast<std::int64_t>(text.size()) &&
+               file->Sync();
+    } catch (const platform::EFOpenError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string PackJournalName(const std::string& tableFileName) { return tableFileName + ".pack"; }
+
+std::string NumberedName(const std::string& fileName, int n) {
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string suffix = "_" + std::to_string(n);
+    return hasExt ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
+}
+
+bool WritePackJournal(platform::IFileSystem& fs, const std::string& tableFileName, const TPackJournal& journal) {
+    const std::string name = PackJournalName(tableFileName);
+    const std::string next = name + ".new";
+    if (!WriteWhole(fs, next, JournalText(tableFileName, journal)) || !fs.Rename(next, name)) {
+        fs.Remove(next);
+        return false;
+    }
+    return fs.SyncFolder(FolderToSync(tableFileName));
+}
+
+std::optional<TPackJournal> ReadPackJournal(platform::IFileSystem& fs, const std::string& tableFileName) {
+    const std::string name = PackJournalName(tableFileName);
+    if (!fs.Exists(name)) return std::nullopt;
+    std::string text;
+    try {
+        auto file = fs.Open(name, platform::TFileAccess::ReadOnly, platform::TFileShare::DenyNone, false);
+        const std::int64_t size = file->Size();
+        if (size <= 0 || static_cast<std::uint64_t>(size) > MaxJournalSize) return std::nullopt;
+        text.resize(static_cast<std::size_t>(size));
+        if (file->ReadAt(0, text.data(), text.size()) != size) return std::nullopt;
+    } catch (const platform::EFOpenError&) {
+        return std::nullopt;
+    }
+
+    const std::string folder = FolderOf(tableFileName);
+    const std::string table = PlainName(tableFileName);
+    const std::string index = PlainName(CompanionFileName(tableFileName, ".mdx"));
+    TPackJournal journal;
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != Magic) return std::nullopt;
+    if (!std::getline(lines, line)) return std::nullopt;
+    if (line == "state commit")
+        journal.Committed = true;
+    else if (line != "state building")
+        return std::nullopt;
+    bool ended = false, hasTable = false;
+    while (std::getline(lines, line)) {
+        if (ended) return std::nullopt;
+        std::istringstream words(line);
+        std::string word, a, b, rest;
+        words >> word >> a;
+        if (word == "end" && a.empty()) {
+            ended = true;
+        } else if (word == "file" && (words >> b) && !(words >> rest) && ValidPlainName(a) && ValidPlainName(b) &&
+                   IsNumberedNameOf(a, b)) {
+            hasTable = hasTable || b == table;
+            journal.Files.emplace_back(folder + a, folder + b);
+        } else if (word == "remove" && !(words >> rest) && a == index) {
+            journal.Removals.push_back(folder + a);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!ended || !hasTable) return std::nullopt;
+    return journal;
+}
+
+bool ApplyPackJournal(platform::IFileSystem& fs, const std::string& tableFileName, const TPackJournal& journal) {
+    const std::string folder = FolderToSync(tableFileName);
+    if (journal.Committed) {
+        for (const auto& [temp, final] : RenameOrder(tableFileName, journal)) {
+            if (final == tableFileName)
+                for (const std::string& r : journal.Removals) fs.Remove(r);
+            // A source that is gone was renamed before (by an earlier attempt).
+            if (!fs.Rename(temp, final) && fs.Exists(temp)) return false;
+        }
+    } else {
+        for (const auto& f : journal.Files) fs.Remove(f.first);
+    }
+    fs.SyncFolder(folder);
+    fs.Remove(PackJournalName(tableFileName));
+    fs.SyncFolder(folder);
+    return true;
+}
+
+void RecoverInterruptedPack(platform::IFileSystem& fs, const std::string& tableFileName) {
+    const std::string name = PackJournalName(tableFileName);
+    const bool journalFound = fs.Exists(name);
+    if (!journalFound && !fs.Exists(name + ".new")) return;
+    // Held exclusively for the recovery: a pack still running holds the table itself, and
+    // no one opens the table while its files are being put together.
+    std::unique_ptr<platform::IFile> hold;
+    try {
+        hold = fs.Open(tableFileName, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyWrite, false);
+    } catch (const platform::EFOpenError&) {
+        return;
+    }
+    fs.Remove(name + ".new");  // a journal whose writing stopped: the one in place holds
+    if (!journalFound) return;
+    const std::optional<TPackJournal> journal = ReadPackJournal(fs, tableFileName);
+    if (!journal) return;
+    if (!ApplyPackJournal(fs, tableFileName, *journal) && journal->Committed)
+        throw EDbfError("The packing of \"" + tableFileName + "\" was interrupted and cannot be completed.");
+}
+
+}  // namespace lodgera::storage
