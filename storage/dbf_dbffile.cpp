@@ -268,7 +268,7 @@ void TDbfFile::OpenMemo(bool& changed) {
     const bool blob = std::any_of(fields_.begin(), fields_.end(), [](const TDbfFieldDef& f) { return f.IsBlob(); });
     if (blob) {
         const bool fox = IsFoxProLevel(level_);
-        const std::string name = CompanionFileName(FileName(), fox ? ".fpt" : ".dbt");
+        const std::string name = ExistingCompanionFileName(FileSystem(), FileName(), fox ? ".fpt" : ".dbt");
         const bool memory = Mode() == TPagedFileMode::pfMemoryCreate || Mode() == TPagedFileMode::pfMemoryOpen;
         if (!memory && !FileSystem().Exists(name) && Mode() != TPagedFileMode::pfReadOnly)
             CreateEmptyMemoFile(FileSystem(), name, level_, fox ? 64 : 512);
@@ -283,7 +283,7 @@ void TDbfFile::OpenMemo(bool& changed) {
 
 void TDbfFile::OpenProductionIndex(bool& changed) {
     if (!IsDBaseLevel(level_) || Header()[28] == 0) return;
-    const std::string name = CompanionFileName(FileName(), ".mdx");
+    const std::string name = ExistingCompanionFileName(FileSystem(), FileName(), ".mdx");
     if (!FileSystem().Exists(name)) {
         bool deleteLink = true;
         if (OnIndexMissing) OnIndexMissing(deleteLink);

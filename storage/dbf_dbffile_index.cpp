@@ -52,7 +52,7 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
     if (single)
         path = name.find('/') != std::string::npos ? Trimmed(indexName) : FolderOf(FileName()) + Trimmed(indexName);
     else
-        path = CompanionFileName(FileName(), ".mdx");
+        path = ExistingCompanionFileName(FileSystem(), FileName(), ".mdx");
 
     // An open file: the production index, or the single-index file of that name.
     TIndexFile* file = nullptr;

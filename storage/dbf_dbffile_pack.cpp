@@ -117,24 +117,24 @@ TDbfFile::TPackPlan TDbfFile::PlanPack() const {
         for (int i = 0; i < x->TagCount(); ++i)
             plan.Tags.push_back({x->TagName(i), x->TagExpression(i), x->TagOptions(i)});
     }
-    const std::string mdx = CompanionFileName(FileName(), ".mdx");
+    const std::string mdx = ExistingCompanionFileName(fs, FileName(), ".mdx");
     if (plan.IndexFinal.empty() && IsDBaseLevel(level_) && Header()[28] != 0 && fs.Exists(mdx))
         plan.StaleIndex = mdx;
 
-    // The first number whose names are all free.
+    // The first number whose names are all free. The copy's production index is named
+    // after the copy, as the index engine names it (in either letter case on disk).
     for (int n = 1;; ++n) {
         if (n > 99999) throw EDbfError("No free name for packing \"" + FileName() + "\".");
         plan.Table = NumberedName(FileName(), n);
         plan.Memo = plan.MemoFinal.empty() ? std::string() : NumberedName(plan.MemoFinal, n);
-        plan.Index = plan.IndexFinal.empty() ? std::string() : NumberedName(plan.IndexFinal, n);
+        plan.Index = plan.IndexFinal.empty() ? std::string() : CompanionFileName(plan.Table, ".mdx");
         for (TPackPlan::TSingle& s : plan.Singles)
             s.Temp = FolderOf(s.Final) == FolderOf(FileName()) ? NumberedName(s.Final, n) : std::string();
         const std::vector<std::string> files = plan.TempFiles();
-        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return fs.Exists(f); })) break;
+        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return fs.Exists(f); }) &&
+            !fs.Exists(ExistingCompanionFileName(fs, plan.Table, ".mdx")))
+            break;
     }
-    // The copy's production index is named after the copy, as the index engine names it.
-    if (!plan.Index.empty() && plan.Index != CompanionFileName(plan.Table, ".mdx"))
-        throw EDbfError("An index of \"" + FileName() + "\" cannot be rebuilt by packing.");
     return plan;
 }
 

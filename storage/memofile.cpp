@@ -19,6 +19,19 @@ std::string CompanionFileName(const std::string& tableFileName, const std::strin
     return stem + (upper ? UpperName(ext) : ext);
 }
 
+std::string ExistingCompanionFileName(platform::IFileSystem& fs, const std::string& tableFileName,
+                                      const std::string& ext) {
+    const std::string name = CompanionFileName(tableFileName, ext);
+    if (fs.Exists(name)) return name;
+    const std::size_t dot = name.find_last_of('.');
+    std::string other = name;
+    for (std::size_t i = dot; i < other.size(); ++i) {
+        char& c = other[i];
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return fs.Exists(other) ? other : name;
+}
+
 bool CreateEmptyMemoFile(platform::IFileSystem& fs, const std::string& fileName, int level,
                          int blockLength) {
     std::vector<unsigned char> header(512, 0);

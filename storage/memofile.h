@@ -50,6 +50,11 @@ private:
 // The memo (or index) file name of a table: its extension replaced by ext (".dbt",
 // ".fpt", ".mdx"), in upper case when the table's file name is entirely upper case.
 std::string CompanionFileName(const std::string& tableFileName, const std::string& ext);
+// The companion file as it is on disk: CompanionFileName's name, or else the same with
+// the extension in the other letter case (other programs write "Notes.FPT" beside
+// "Notes.DBF"); CompanionFileName's name when neither exists.
+std::string ExistingCompanionFileName(platform::IFileSystem& fs, const std::string& tableFileName,
+                                      const std::string& ext);
 
 // Writes the header block of a new, empty memo file (512 bytes):
 //   dBASE:  offset 0 next free block (LE 32), 16 the level byte 3 at level 3,

@@ -37,16 +37,30 @@ bool ValidPlainName(const std::string& name) {
     });
 }
 
-// temp is final with "_<digits>" before its extension.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The same name, the extension's letter case aside.
+bool SameName(const std::string& a, const std::string& b) {
+    const std::size_t dot = b.find_last_of('.');
+    const std::size_t stem = dot == std::string::npos ? b.size() : dot;
+    if (a.size() != b.size() || a.compare(0, stem, b, 0, stem) != 0) return false;
+    for (std::size_t i = stem; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// temp is final with "_<digits>" before its extension (whose letter case may differ: the
+// index engine names a new index file after its table, whatever the old one's case).
 bool IsNumberedNameOf(const std::string& temp, const std::string& final) {
     const std::size_t dot = final.find_last_of('.');
-    const std::string stem = dot == std::string::npos ? final : final.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : final.substr(dot);
-    if (temp.size() <= stem.size() + 1 + ext.size()) return false;
-    if (temp.compare(0, stem.size(), stem) != 0 || temp[stem.size()] != '_') return false;
-    if (temp.compare(temp.size() - ext.size(), ext.size(), ext) != 0) return false;
-    const std::string digits = temp.substr(stem.size() + 1, temp.size() - stem.size() - 1 - ext.size());
-    return digits.size() <= 9 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t stem = dot == std::string::npos ? final.size() : dot;
+    const std::size_t ext = final.size() - stem;
+    if (temp.size() <= stem + 1 + ext) return false;
+    if (temp.compare(0, stem, final, 0, stem) != 0 || temp[stem] != '_') return false;
+    const std::string digits = temp.substr(stem + 1, temp.size() - stem - 1 - ext);
+    return digits.size() <= 9 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           SameName(final.substr(0, stem) + temp.substr(temp.size() - ext), final);
 }
 
 // The files in the order they are renamed: the table's own last.
@@ -140,7 +154,7 @@ std::optional<TPackJournal> ReadPackJournal(platform::IFileSystem& fs, const std
                    IsNumberedNameOf(a, b)) {
             hasTable = hasTable || b == table;
             journal.Files.emplace_back(folder + a, folder + b);
-        } else if (word == "remove" && !(words >> rest) && a == index) {
+        } else if (word == "remove" && !(words >> rest) && SameName(a, index)) {
             journal.Removals.push_back(folder + a);
         } else {
             return std::nullopt;

@@ -29,7 +29,7 @@ int RunCheck(const std::vector<std::string>& args) {
     }
     std::vector<std::string> problems;
     storage::TDbfFile table;
-    const std::string mdx = storage::CompanionFileName(args[0], ".mdx");
+    const std::string mdx = storage::ExistingCompanionFileName(platform::DefaultFileSystem(), args[0], ".mdx");
     table.OnIndexMissing = [&](bool&) { problems.push_back("the production index file " + mdx + " is missing"); };
     // A locale problem is reported; the keys are then compared by the table's collation.
     table.OnLocaleError = [&](storage::TLocaleError e, storage::TLocaleSolution& s) {

@@ -148,6 +148,22 @@ TEST_F(PackTest, TheLiveRecordsStayInTheirOrderWithTheirMemosAndIndex) {
     EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"T.DBF", "T.DBT", "T.MDX"}));
 }
 
+// Other programs write "Tab.DBT" and "Tab.MDX" beside "Tab.DBF": found, and packed under
+// their own names.
+TEST_F(PackTest, CompanionFilesWithUpperCaseExtensionsAreFoundAndKept) {
+    path_ = dir_.Path("Tab.DBF");
+    Build(10);
+    ASSERT_EQ(FilesIn(folder_), (std::set<std::string>{"Tab.DBF", "Tab.dbt", "Tab.mdx"}));
+    std::rename(dir_.Path("Tab.dbt").c_str(), dir_.Path("Tab.DBT").c_str());
+    std::rename(dir_.Path("Tab.mdx").c_str(), dir_.Path("Tab.MDX").c_str());
+    EXPECT_EQ(Rows(), Expected(10, false));
+    EXPECT_EQ(PackIt(), 7);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Rows(&problems), Expected(10, true));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"Tab.DBF", "Tab.DBT", "Tab.MDX"}));
+}
+
 TEST_F(PackTest, ASharedTableIsRefusedAndLeftAlone) {
     Build(10);
     const std::string before = ReadBytes(path_);
@@ -286,6 +302,8 @@ TEST(PackJournal, OnlyRenamesOfNumberedNamesInTheTablesFolderAreAccepted) {
     } cases[] = {
         {"lodgera-pack 1\nstate commit\nfile T_1.DBT T.DBT\nremove T.MDX\nfile T_1.DBF T.DBF\nend\n", true},
         {"lodgera-pack 1\nstate building\nfile T_12.DBF T.DBF\nend\n", true},
+        {"lodgera-pack 1\nstate commit\nfile T_1.mdx T.MDX\nremove T.mdx\nfile T_1.DBF T.DBF\nend\n", true},
+        {"lodgera-pack 1\nstate commit\nfile U_1.DBF T.DBF\nend\n", false},                 // another stem
         {"lodgera-pack 1\nstate commit\nfile T_1.DBF T.DBF\n", false},                   // no end
         {"lodgera-pack 1\nstate commit\nfile T_1.DBT T.DBT\nend\n", false},               // not this table
         {"lodgera-pack 1\nstate commit\nfile ../T_1.DBF T.DBF\nend\n", false},            // another folder
