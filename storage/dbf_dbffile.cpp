@@ -264,6 +264,14 @@ void TDbfFile::ReadFieldDescriptors() {
     }
 }
 
+// Version byte 0x83 is a dBASE III table with memos: its memos are written without the
+// block header of level 4 even when a language byte makes the table open as level 4, so
+// that the programs that wrote it read them back.
+int TDbfFile::MemoLevel() const {
+    return IsDBaseLevel(level_) && HeaderLength() > 0 && static_cast<std::uint8_t>(Header()[0]) == 0x83 ? LevelDBase3
+                                                                                                       : level_;
+}
+
 void TDbfFile::OpenMemo(bool& changed) {
     const bool blob = std::any_of(fields_.begin(), fields_.end(), [](const TDbfFieldDef& f) { return f.IsBlob(); });
     if (blob) {
@@ -271,8 +279,8 @@ void TDbfFile::OpenMemo(bool& changed) {
         const std::string name = ExistingCompanionFileName(FileSystem(), FileName(), fox ? ".fpt" : ".dbt");
         const bool memory = Mode() == TPagedFileMode::pfMemoryCreate || Mode() == TPagedFileMode::pfMemoryOpen;
         if (!memory && !FileSystem().Exists(name) && Mode() != TPagedFileMode::pfReadOnly)
-            CreateEmptyMemoFile(FileSystem(), name, level_, fox ? 64 : 512);
-        memo_ = OpenMemoFile(FileSystem(), name, level_, Mode(), fox ? 64 : 512);
+            CreateEmptyMemoFile(FileSystem(), name, MemoLevel(), fox ? 64 : 512);
+        memo_ = OpenMemoFile(FileSystem(), name, MemoLevel(), Mode(), fox ? 64 : 512);
     }
     if (IsDBaseLevel(level_)) {
         char& version = Header()[0];

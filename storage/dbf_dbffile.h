@@ -149,6 +149,7 @@ private:
     void ReadStructure(bool& changed);
     void ReadFieldDescriptors();
     void OpenMemo(bool& changed);
+    int MemoLevel() const;
     void OpenProductionIndex(bool& changed);
     void ApplyOpenChanges();
     void RewriteHeaderAtOpen();

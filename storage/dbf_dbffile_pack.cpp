@@ -160,9 +160,10 @@ void TDbfFile::StartPackedCopy(TDbfFile& copy, const TPackPlan& plan) const {
     copy.BuildLayout();
     copy.WriteHeader();
     if (!plan.Memo.empty()) {
-        if (!CreateEmptyMemoFile(FileSystem(), plan.Memo, level_, plan.MemoBlock))
+        if (!CreateEmptyMemoFile(FileSystem(), plan.Memo, MemoLevel(), plan.MemoBlock))
             throw EDbfWriteError(msg::WriteError);
-        copy.memo_ = OpenMemoFile(FileSystem(), plan.Memo, level_, TPagedFileMode::pfExclusiveCreate, plan.MemoBlock);
+        copy.memo_ =
+            OpenMemoFile(FileSystem(), plan.Memo, MemoLevel(), TPagedFileMode::pfExclusiveCreate, plan.MemoBlock);
     }
 }
 
