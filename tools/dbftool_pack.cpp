@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "storage/memofile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -19,19 +18,9 @@ int RunPack(const std::vector<std::string>& args) {
         return 2;
     }
     storage::TDbfFile table;
-    bool missing = false;
     // Packing without the production index would leave it behind, naming records that
     // moved: the table is left as it is.
-    table.OnIndexMissing = [&](bool& deleteLink) {
-        missing = true;
-        deleteLink = false;
-    };
-    OpenTable(table, args[0], storage::TPagedFileMode::pfExclusiveOpen);
-    if (missing) {
-        std::fprintf(stderr, "%s: the production index file %s is missing; rebuild it before packing\n",
-                     args[0].c_str(), storage::CompanionFileName(args[0], ".mdx").c_str());
-        return 1;
-    }
+    if (!OpenTableWithIndex(table, args[0], "rebuild it before packing")) return 1;
     const long long before = table.RecordCount();
     const long long kept = table.Pack();
     table.Close();

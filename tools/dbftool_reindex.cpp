@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "storage/dbf_idxfile.h"
-#include "storage/memofile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -19,18 +18,7 @@ int RunReindex(const std::vector<std::string>& args) {
         return 2;
     }
     storage::TDbfFile table;
-    bool missing = false;
-    // A missing file is reported; the table is left as it is (its index link kept).
-    table.OnIndexMissing = [&](bool& deleteLink) {
-        missing = true;
-        deleteLink = false;
-    };
-    OpenTable(table, args[0], storage::TPagedFileMode::pfExclusiveOpen);
-    if (missing) {
-        std::fprintf(stderr, "%s: the production index file %s is missing; make its tags again with dbftool index\n",
-                     args[0].c_str(), storage::CompanionFileName(args[0], ".mdx").c_str());
-        return 1;
-    }
+    if (!OpenTableWithIndex(table, args[0], "make its tags again with dbftool index")) return 1;
     int files = 0;
     for (auto& f : table.IndexFiles()) {
         auto* index = dynamic_cast<storage::TIndexFile*>(f.get());

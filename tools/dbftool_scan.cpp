@@ -1,7 +1,10 @@
-// OpenTable, VisibleFields, ScanRecords.
+// OpenTable, OpenTableWithIndex, VisibleFields, ScanRecords.
 #include "tools/dbftool_scan.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "storage/memofile.h"
 
 namespace lodgera::tools {
 
@@ -15,6 +18,19 @@ void OpenTable(storage::TDbfFile& table, const std::string& path, storage::TPage
     table.SetFileName(path);
     table.SetMode(mode);
     table.Open();
+}
+
+bool OpenTableWithIndex(storage::TDbfFile& table, const std::string& path, const char* advice) {
+    bool missing = false;
+    table.OnIndexMissing = [&](bool& deleteLink) {
+        missing = true;
+        deleteLink = false;
+    };
+    OpenTable(table, path, storage::TPagedFileMode::pfExclusiveOpen);
+    if (missing)
+        std::fprintf(stderr, "%s: the production index file %s is missing; %s\n", path.c_str(),
+                     storage::ExistingCompanionFileName(platform::DefaultFileSystem(), path, ".mdx").c_str(), advice);
+    return !missing;
 }
 
 std::vector<const storage::TDbfFieldDef*> VisibleFields(const storage::TDbfFile& table) {

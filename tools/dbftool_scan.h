@@ -14,6 +14,11 @@ namespace lodgera::tools {
 // (ForceClose()) opens with no fields and is scanned as empty.
 void OpenTable(storage::TDbfFile& table, const std::string& path, storage::TPagedFileMode mode);
 
+// Opens path exclusively for a command that rewrites the table and its production index.
+// When the index file is missing the table is left as it is (its index link kept): false,
+// after saying so on standard error with the advice given.
+bool OpenTableWithIndex(storage::TDbfFile& table, const std::string& path, const char* advice);
+
 // The fields a user sees (Visual FoxPro's system fields left out), in record order.
 std::vector<const storage::TDbfFieldDef*> VisibleFields(const storage::TDbfFile& table);
 
