@@ -108,7 +108,10 @@ std::uint8_t TDbfFile::VersionByte() const {
 
 std::int64_t TDbfFile::HeaderRecordCount() const { return HeaderLength() >= 8 ? LE32(Header() + 4) : 0; }
 
-bool TDbfFile::HasProductionIndex() const { return HeaderLength() > 28 && Header()[28] != 0; }
+// At the FoxPro levels byte 28 holds other flags, and no production index is kept.
+bool TDbfFile::HasProductionIndex() const {
+    return IsDBaseLevel(level_) && HeaderLength() > 28 && Header()[28] != 0;
+}
 
 const TDbfFieldDef* TDbfFile::LockField() const { return lockField_ >= 0 ? &fields_[lockField_] : nullptr; }
 

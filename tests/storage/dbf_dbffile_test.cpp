@@ -342,6 +342,15 @@ TEST_F(DbfFileTest, ExistingProductionIndexGoesToTheRegisteredOpener) {
     }
     SetProductionIndexOpener(nullptr);
     EXPECT_EQ(opened, dir_.Path("HOSTIA.MDX"));
+
+    // At the FoxPro levels byte 28 holds other flags (structural index, memo, database).
+    bytes = RawTable(0xF5, 0x03, GuestFields, GuestRecords);
+    bytes[28] = 2;
+    WriteBytes(path_, bytes);
+    TDbfFile fox;
+    Open(fox, TPagedFileMode::pfReadOnly);
+    EXPECT_EQ(fox.DbfVersion(), LevelFoxPro);
+    EXPECT_FALSE(fox.HasProductionIndex());
 }
 
 // Every header byte of a valid table (in a memory stream) replaced by a few values: opening either refuses the
