@@ -232,9 +232,16 @@ std::int64_t TDbfFile::Pack() {
         for (const TPackPlan::TTag& t : plan.Tags) copy.OpenIndex(t.Name, t.Expression, true, t.Options);
         for (const TPackPlan::TSingle& s : plan.Singles)
             if (!s.Temp.empty()) copy.OpenIndex(s.Temp, s.Expression, true, s.Options);
-        for (const auto& x : copy.indexFiles_)
+        // Closed here, so that a block or header the close writes is known to be written.
+        for (const auto& x : copy.indexFiles_) {
+            if (auto* file = dynamic_cast<TPagedFile*>(x.get())) file->Close();
             if (x->WriteError()) throw EDbfWriteError(msg::IndexWriteError);
-        copy.indexFiles_.clear();  // closed: every block written
+        }
+        copy.indexFiles_.clear();
+        if (auto* memo = dynamic_cast<TPagedFile*>(copy.memo_.get())) {
+            memo->Close();
+            if (memo->WriteError()) throw EDbfWriteError(msg::WriteError);
+        }
         copy.memo_.reset();
         bool synced = copy.SyncStream();
         if (!plan.Index.empty()) synced = WriteIndexTableName(fs, plan.Index, plan.IndexFinal) && synced;
