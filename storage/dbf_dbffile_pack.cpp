@@ -135,6 +135,10 @@ TDbfFile::TPackPlan TDbfFile::PlanPack() const {
             !fs.Exists(ExistingCompanionFileName(fs, plan.Table, ".mdx")))
             break;
     }
+    const TPackJournal journal = plan.Journal(FileName(), true);
+    for (const auto& [temp, final] : journal.Files)
+        if (!CanJournal(temp) || !CanJournal(final))
+            throw EDbfError("\"" + final + "\" cannot be packed: its name holds control characters.");
     return plan;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "storage/dbf_common.h"
 #include "storage/memofile.h"
@@ -32,9 +33,19 @@ std::string FolderToSync(const std::string& tableFileName) {
 
 bool ValidPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == ' ';
-    });
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The fields of a line, separated by tabs (names may hold blanks).
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -77,8 +88,8 @@ std::string JournalText(const std::string& tableFileName, const TPackJournal& jo
     const auto files = RenameOrder(tableFileName, journal);
     for (const auto& [temp, final] : files) {
         if (final == tableFileName)
-            for (const std::string& r : journal.Removals) text += "remove " + PlainName(r) + "\n";
-        text += "file " + PlainName(temp) + " " + PlainName(final) + "\n";
+            for (const std::string& r : journal.Removals) text += "remove\t" + PlainName(r) + "\n";
+        text += "file\t" + PlainName(temp) + "\t" + PlainName(final) + "\n";
     }
     return text + "end\n";
 }
@@ -105,6 +116,8 @@ std::string NumberedName(const std::string& fileName, int n) {
     const std::string suffix = "_" + std::to_string(n);
     return hasExt ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
 }
+
+bool CanJournal(const std::string& path) { return ValidPlainName(PlainName(path)); }
 
 bool WritePackJournal(platform::IFileSystem& fs, const std::string& tableFileName, const TPackJournal& journal) {
     const std::string name = PackJournalName(tableFileName);
@@ -145,17 +158,15 @@ std::optional<TPackJournal> ReadPackJournal(platform::IFileSystem& fs, const std
     bool ended = false, hasTable = false;
     while (std::getline(lines, line)) {
         if (ended) return std::nullopt;
-        std::istringstream words(line);
-        std::string word, a, b, rest;
-        words >> word >> a;
-        if (word == "end" && a.empty()) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() == 1 && f[0] == "end") {
             ended = true;
-        } else if (word == "file" && (words >> b) && !(words >> rest) && ValidPlainName(a) && ValidPlainName(b) &&
-                   IsNumberedNameOf(a, b)) {
-            hasTable = hasTable || b == table;
-            journal.Files.emplace_back(folder + a, folder + b);
-        } else if (word == "remove" && !(words >> rest) && SameName(a, index)) {
-            journal.Removals.push_back(folder + a);
+        } else if (f.size() == 3 && f[0] == "file" && ValidPlainName(f[1]) && ValidPlainName(f[2]) &&
+                   IsNumberedNameOf(f[1], f[2])) {
+            hasTable = hasTable || f[2] == table;
+            journal.Files.emplace_back(folder + f[1], folder + f[2]);
+        } else if (f.size() == 2 && f[0] == "remove" && SameName(f[1], index)) {
+            journal.Removals.push_back(folder + f[1]);
         } else {
             return std::nullopt;
         }

@@ -9,11 +9,11 @@
 //   state building | commit
 //   file T_1.DBT T.DBT          the memo and index files first,
 //   file T_1.MDX T.MDX
-//   remove T.MDX                (commit only: an old index file the packed table has not)
+//   remove T.MDX                (an old index file the packed table has not)
 //   file T_1.DBF T.DBF          the table last
 //   end
 //
-// Names are plain names in the table's folder. The journal itself is written under another
+// Fields are separated by tabs; names are plain names in the table's folder. The journal itself is written under another
 // name, synced and renamed into place, so it is whole or absent. "building": the copy is
 // not complete; recovery removes it and the old table stays. "commit": the copy is
 // complete and synced; each file is renamed over its old name (an atomic replacement), so
@@ -40,6 +40,9 @@ std::string PackJournalName(const std::string& tableFileName);
 
 // The name with "_n" before its extension: RESERVE.DBF, 1 -> RESERVE_1.DBF.
 std::string NumberedName(const std::string& fileName, int n);
+
+// Whether a file's name can stand in a journal (no control characters).
+bool CanJournal(const std::string& path);
 
 // Writes the journal beside the table, atomically. False when it did not reach the disk.
 bool WritePackJournal(platform::IFileSystem& fs, const std::string& tableFileName, const TPackJournal& journal);

@@ -220,19 +220,21 @@ TEST_F(PackTest, TheDatasetKeepsItsIndexAndRefusesWhenShared) {
     EXPECT_TRUE(problems.empty());
 }
 
-// A rename refused after the commit: the pack reports it, and the next opening finishes it.
+// A rename refused after the commit: the pack reports it, and the next opening finishes it
+// (a name with a blank and a letter beyond ASCII in the journal).
 TEST_F(PackTest, AnUnfinishedSwitchIsCompletedAtTheNextOpening) {
+    path_ = dir_.Path("Kniha hostí.DBF");
     Build(10);
     platform::TFaultFileSystem fs;
     fs.State().FailRename = [](const std::string& from, const std::string&) {
-        return from.find("T_1.DBF") != std::string::npos;
+        return from.find("hostí_1.DBF") != std::string::npos;
     };
     EXPECT_THROW(PackIt(fs), EDbfError);
-    EXPECT_TRUE(FilesIn(folder_).count("T.DBF.pack"));
+    EXPECT_TRUE(FilesIn(folder_).count("Kniha hostí.DBF.pack"));
     std::vector<std::string> problems;
     EXPECT_EQ(Rows(&problems), Expected(10, true));
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"T.DBF", "T.DBT", "T.MDX"}));
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"Kniha hostí.DBF", "Kniha hostí.dbt", "Kniha hostí.mdx"}));
 }
 
 TEST_F(PackTest, AFailedCopyLeavesTheOldTableAndNoTemporaryFiles) {
@@ -300,17 +302,17 @@ TEST(PackJournal, OnlyRenamesOfNumberedNamesInTheTablesFolderAreAccepted) {
         const char* Text;
         bool Valid;
     } cases[] = {
-        {"lodgera-pack 1\nstate commit\nfile T_1.DBT T.DBT\nremove T.MDX\nfile T_1.DBF T.DBF\nend\n", true},
-        {"lodgera-pack 1\nstate building\nfile T_12.DBF T.DBF\nend\n", true},
-        {"lodgera-pack 1\nstate commit\nfile T_1.mdx T.MDX\nremove T.mdx\nfile T_1.DBF T.DBF\nend\n", true},
-        {"lodgera-pack 1\nstate commit\nfile U_1.DBF T.DBF\nend\n", false},                 // another stem
-        {"lodgera-pack 1\nstate commit\nfile T_1.DBF T.DBF\n", false},                   // no end
-        {"lodgera-pack 1\nstate commit\nfile T_1.DBT T.DBT\nend\n", false},               // not this table
-        {"lodgera-pack 1\nstate commit\nfile ../T_1.DBF T.DBF\nend\n", false},            // another folder
-        {"lodgera-pack 1\nstate commit\nfile X.DBF T.DBF\nend\n", false},                 // not numbered
-        {"lodgera-pack 1\nstate commit\nfile T_1.DBF T.DBF\nremove OTHER\nend\n", false},  // a foreign removal
-        {"lodgera-pack 1\nstate done\nfile T_1.DBF T.DBF\nend\n", false},
-        {"lodgera-pack 2\nstate commit\nfile T_1.DBF T.DBF\nend\n", false},
+        {"lodgera-pack 1\nstate commit\nfile\tT_1.DBT\tT.DBT\nremove\tT.MDX\nfile\tT_1.DBF\tT.DBF\nend\n", true},
+        {"lodgera-pack 1\nstate building\nfile\tT_12.DBF\tT.DBF\nend\n", true},
+        {"lodgera-pack 1\nstate commit\nfile\tT_1.mdx\tT.MDX\nremove\tT.mdx\nfile\tT_1.DBF\tT.DBF\nend\n", true},
+        {"lodgera-pack 1\nstate commit\nfile\tU_1.DBF\tT.DBF\nend\n", false},                 // another stem
+        {"lodgera-pack 1\nstate commit\nfile\tT_1.DBF\tT.DBF\n", false},                   // no end
+        {"lodgera-pack 1\nstate commit\nfile\tT_1.DBT\tT.DBT\nend\n", false},               // not this table
+        {"lodgera-pack 1\nstate commit\nfile\t../T_1.DBF\tT.DBF\nend\n", false},            // another folder
+        {"lodgera-pack 1\nstate commit\nfile\tX.DBF\tT.DBF\nend\n", false},                 // not numbered
+        {"lodgera-pack 1\nstate commit\nfile\tT_1.DBF\tT.DBF\nremove\tOTHER\nend\n", false},  // a foreign removal
+        {"lodgera-pack 1\nstate done\nfile\tT_1.DBF\tT.DBF\nend\n", false},
+        {"lodgera-pack 2\nstate commit\nfile\tT_1.DBF\tT.DBF\nend\n", false},
     };
     for (const auto& c : cases) {
         WriteBytes(PackJournalName(table), c.Text);
@@ -318,7 +320,7 @@ TEST(PackJournal, OnlyRenamesOfNumberedNamesInTheTablesFolderAreAccepted) {
     }
     // An invalid journal is left alone and the table opens as it is.
     WriteBytes(dir.Path("X.DBF"), "new");
-    WriteBytes(PackJournalName(table), "lodgera-pack 1\nstate commit\nfile X.DBF T.DBF\nend\n");
+    WriteBytes(PackJournalName(table), "lodgera-pack 1\nstate commit\nfile\tX.DBF\tT.DBF\nend\n");
     RecoverInterruptedPack(platform::DefaultFileSystem(), table);
     EXPECT_EQ(ReadBytes(table), "x");
     EXPECT_EQ(NumberedName("/a.b/RESERVE.DBF", 1), "/a.b/RESERVE_1.DBF");
