@@ -38,12 +38,12 @@ using storage::TFieldValue;
 using storage::TPagedFileMode;
 
 // The guest-book layout, as scripts/create-tables makes it.
-struct TFieldSpec {
+struct TGuestField {
     const char* Name;
     char Type;
     int Length;
 };
-const TFieldSpec GuestBook[] = {
+const TGuestField GuestBook[] = {
     {"PRIEZVISKO", 'C', 20}, {"MENO", 'C', 15}, {"D_NAR", 'D', 8},    {"MIESTO_NAR", 'C', 20},
     {"OP", 'C', 15},         {"ULICA", 'C', 30}, {"MESTO", 'C', 20},  {"STAT", 'C', 20},
     {"TELEFON", 'C', 20},    {"EMAIL", 'C', 40}, {"POZNAMKA", 'C', 40}, {"D_OD", 'D', 8},
@@ -108,7 +108,7 @@ volatile std::uint64_t sink;
 
 void CreateOurs(const std::string& path) {
     storage::TDbfFieldDefs defs;
-    for (const TFieldSpec& s : GuestBook) defs.Add(storage::DefineNativeField(s.Name, s.Type, s.Length, 0, 4));
+    for (const TGuestField& s : GuestBook) defs.Add(storage::DefineNativeField(s.Name, s.Type, s.Length, 0, 4));
     TDbfFile::CreateTable(path, 4, 0xC8, defs);
 }
 
@@ -134,7 +134,7 @@ void ImportOurs(const std::string& path, const std::vector<TGuest>& pool, std::i
 
 void ImportShapelib(const std::string& path, const std::vector<TGuest>& pool, std::int64_t records) {
     DBFHandle h = DBFCreateEx(path.c_str(), "LDID/200");
-    for (const TFieldSpec& s : GuestBook) DBFAddNativeFieldType(h, s.Name, s.Type, s.Length, 0);
+    for (const TGuestField& s : GuestBook) DBFAddNativeFieldType(h, s.Name, s.Type, s.Length, 0);
     for (std::int64_t i = 0; i < records; ++i) {
         const TGuest& g = pool[static_cast<std::size_t>(i % static_cast<std::int64_t>(pool.size()))];
         for (int f = 0; f < FieldCount; ++f) {
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
 
     // 3. Appending to a shared table (each run starts from an empty table; best of three).
     int recordLength = 1;
-    for (const TFieldSpec& s : GuestBook) recordLength += s.Length;
+    for (const TGuestField& s : GuestBook) recordLength += s.Length;
     const std::vector<char> encoded = EncodePool(ours, pool);  // both write the same records
     double appendOurs = 1e300, appendBare = 1e300;
     for (int run = 0; run < 3; ++run) {

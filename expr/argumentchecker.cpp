@@ -31,11 +31,11 @@ const char* Message(int error) {
 // the number of arguments lies between its minimum and maximum. First failure counts.
 int TArgumentChecker::Fits(const TExprNode& node, const TExprWord& word) {
     if (word.IsFunction() != (node.Kind != TNodeKind::nkLeaf)) return kNotAFunction;
-    const std::string_view spec = word.TypeSpec();
+    const std::string_view types = word.ParamTypes();
     const int checked = std::min(node.ArgCount, word.MaxArgs());
     for (int i = 0; i < checked; ++i) {
         const TExprNode* arg = node.ArgNodes[i].get();
-        if (!arg || arg->Type() != TypeOfLetter(spec[static_cast<std::size_t>(i)])) return kTypeMismatch;
+        if (!arg || arg->Type() != TypeOfLetter(types[static_cast<std::size_t>(i)])) return kTypeMismatch;
     }
     if (node.ArgCount < word.MinArgs()) return kTooFew;
     if (node.ArgCount > word.MaxArgs()) return kTooMany;

@@ -81,29 +81,29 @@ TStringVariable::TStringVariable(std::string name, const char* const* value, int
     : TVariable(std::move(name), TExpressionType::etString, &CopyStringVariable, value),
       FFixedLen(fixedLength < 0 ? -1 : fixedLength) {}
 
-TFunction::TFunction(std::string name, std::string shortName, std::string typeSpec, int minArgs,
+TFunction::TFunction(std::string name, std::string shortName, std::string paramTypes, int minArgs,
                      TExpressionType resultType, TExprFunc func, bool isOperator, int precedence)
     : TExprWord(std::move(name), resultType, func),
       FShortName(std::move(shortName)),
-      FTypeSpec(std::move(typeSpec)),
+      FParamTypes(std::move(paramTypes)),
       FMinArgs(minArgs),
       FIsOperator(isOperator),
       FPrecedence(precedence) {
-    if (FTypeSpec.size() > static_cast<std::size_t>(kMaxArgs)) throw EParserException("Too many arguments");
+    if (FParamTypes.size() > static_cast<std::size_t>(kMaxArgs)) throw EParserException("Too many arguments");
 }
 
 std::shared_ptr<TFunction> TFunction::MakeFunction(std::string name, std::string shortName,
-                                                   std::string typeSpec, int minArgs,
+                                                   std::string paramTypes, int minArgs,
                                                    TExpressionType resultType, TExprFunc func) {
-    return std::make_shared<TFunction>(std::move(name), std::move(shortName), std::move(typeSpec),
+    return std::make_shared<TFunction>(std::move(name), std::move(shortName), std::move(paramTypes),
                                        minArgs, resultType, func, false, 0);
 }
 
-std::shared_ptr<TFunction> TFunction::MakeOperator(std::string name, std::string typeSpec,
+std::shared_ptr<TFunction> TFunction::MakeOperator(std::string name, std::string paramTypes,
                                                    TExpressionType resultType, TExprFunc func,
                                                    int precedence) {
-    const int count = static_cast<int>(typeSpec.size());
-    return std::make_shared<TFunction>(std::move(name), std::string(), std::move(typeSpec), count,
+    const int count = static_cast<int>(paramTypes.size());
+    return std::make_shared<TFunction>(std::move(name), std::string(), std::move(paramTypes), count,
                                        resultType, func, true, precedence);
 }
 

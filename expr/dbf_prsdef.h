@@ -57,7 +57,7 @@ public:
     virtual bool CanVary() const { return false; }
     virtual int MinArgs() const { return 0; }
     virtual int MaxArgs() const { return 0; }
-    virtual std::string_view TypeSpec() const { return {}; }
+    virtual std::string_view ParamTypes() const { return {}; }
     virtual std::string_view ShortName() const { return {}; }
     virtual int Precedence() const { return 0; }
     virtual int FixedLen() const { return -1; }  // bytes a string variable copies; -1: to its zero
@@ -160,33 +160,33 @@ public:
     TComma() : TExprWord(",", TExpressionType::etComma, nullptr) {}
 };
 
-// A function or an operator. typeSpec holds one parameter letter per parameter (at
+// A function or an operator. paramTypes holds one parameter letter per parameter (at
 // most six, else EParserException "Too many arguments"). An operator needs all its
 // arguments and has a precedence; a function has a minimum and may have a short name.
 // A null routine marks string concatenation, which the chain performs by layout.
 class TFunction : public TExprWord {
 public:
     static std::shared_ptr<TFunction> MakeFunction(std::string name, std::string shortName,
-                                                   std::string typeSpec, int minArgs,
+                                                   std::string paramTypes, int minArgs,
                                                    TExpressionType resultType, TExprFunc func);
-    static std::shared_ptr<TFunction> MakeOperator(std::string name, std::string typeSpec,
+    static std::shared_ptr<TFunction> MakeOperator(std::string name, std::string paramTypes,
                                                    TExpressionType resultType, TExprFunc func,
                                                    int precedence);
 
-    TFunction(std::string name, std::string shortName, std::string typeSpec, int minArgs,
+    TFunction(std::string name, std::string shortName, std::string paramTypes, int minArgs,
               TExpressionType resultType, TExprFunc func, bool isOperator, int precedence);
 
     bool IsFunction() const override { return true; }
     bool IsOperator() const override { return FIsOperator; }
     int MinArgs() const override { return FMinArgs; }
-    int MaxArgs() const override { return static_cast<int>(FTypeSpec.size()); }
-    std::string_view TypeSpec() const override { return FTypeSpec; }
+    int MaxArgs() const override { return static_cast<int>(FParamTypes.size()); }
+    std::string_view ParamTypes() const override { return FParamTypes; }
     std::string_view ShortName() const override { return FShortName; }
     int Precedence() const override { return FPrecedence; }
 
 private:
     std::string FShortName;
-    std::string FTypeSpec;
+    std::string FParamTypes;
     int FMinArgs;
     bool FIsOperator;
     int FPrecedence;

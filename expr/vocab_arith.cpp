@@ -67,8 +67,8 @@ void Arith(TExprNode& node) {
 template <class Op>
 void AddOperator(TExpressList& list, const char* name) {
     constexpr auto F = TExpressionType::etFloat, I = TExpressionType::etInteger, L = TExpressionType::etLargeInt;
-    const auto add = [&](const char* spec, TExpressionType result, TExprFunc func) {
-        list.Add(TFunction::MakeOperator(name, spec, result, func, kArithmeticPrecedence));
+    const auto add = [&](const char* types, TExpressionType result, TExprFunc func) {
+        list.Add(TFunction::MakeOperator(name, types, result, func, kArithmeticPrecedence));
     };
     add("FF", F, &Arith<Op, double, double>);
     add("FI", F, &Arith<Op, double, int32_t>);

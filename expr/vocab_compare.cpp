@@ -37,8 +37,8 @@ void Not(TExprNode& node) { SetResult<bool>(node, !Arg<bool>(node, 0)); }
 
 template <class Cmp>
 void AddComparison(TExpressList& list, const char* name) {
-    const auto add = [&](const char* spec, TExprFunc func) {
-        list.Add(TFunction::MakeOperator(name, spec, TExpressionType::etBoolean, func, kComparePrecedence));
+    const auto add = [&](const char* types, TExprFunc func) {
+        list.Add(TFunction::MakeOperator(name, types, TExpressionType::etBoolean, func, kComparePrecedence));
     };
     add("FF", &CompareNumbers<Cmp, double, double>);
     add("FI", &CompareNumbers<Cmp, double, int32_t>);

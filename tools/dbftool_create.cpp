@@ -9,7 +9,7 @@
 #include "platform/file.h"
 #include "storage/dbf_dbffile.h"
 #include "tools/dbftool_command.h"
-#include "tools/dbftool_fieldspec.h"
+#include "tools/dbftool_fieldarg.h"
 
 namespace lodgera::tools {
 namespace {
@@ -29,7 +29,7 @@ int RunCreate(const std::vector<std::string>& args) {
     std::string file;
     int level = 0;
     int language = 0;
-    std::vector<std::string> specs;
+    std::vector<std::string> fieldArgs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--level" || a == "--language") {
@@ -48,10 +48,10 @@ int RunCreate(const std::vector<std::string>& args) {
         } else if (file.empty()) {
             file = a;
         } else {
-            specs.push_back(a);
+            fieldArgs.push_back(a);
         }
     }
-    if (file.empty() || specs.empty() || level == 0) {
+    if (file.empty() || fieldArgs.empty() || level == 0) {
         std::fprintf(stderr, "%s", Usage);
         return 2;
     }
@@ -62,8 +62,8 @@ int RunCreate(const std::vector<std::string>& args) {
 
     storage::TDbfFieldDefs defs;
     bool memo = false;
-    for (const std::string& spec : specs) {
-        storage::TDbfFieldDef f = ParseFieldSpec(spec, level);
+    for (const std::string& arg : fieldArgs) {
+        storage::TDbfFieldDef f = ParseFieldArgument(arg, level);
         if (defs.Find(f.FieldName)) throw std::runtime_error("Field \"" + f.FieldName + "\" is given twice.");
         memo = memo || f.IsBlob();
         defs.Add(std::move(f));

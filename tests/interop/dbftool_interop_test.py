@@ -42,9 +42,9 @@ GUEST_ROWS = [
 ]
 
 
-def peer_structure(spec):
+def peer_structure(field):
     """A FIELD argument of dbftool create as the Python dbf package describes the field."""
-    parts = spec.split(":")
+    parts = field.split(":")
     name, kind = parts[0].lower(), parts[1]
     if kind == "C":
         return "%s C(%s)" % (name, parts[2])
@@ -147,7 +147,7 @@ class WrittenByDbftool(Workspace):
     def make_guest_table(self):
         path = self.path("HOSTIA.DBF")
         run_tool("create", path, "--level", "4", "--language", "0xC8", *GUEST_FIELDS)
-        header = ["_DELETED"] + [spec.split(":")[0] for spec in GUEST_FIELDS]
+        header = ["_DELETED"] + [field.split(":")[0] for field in GUEST_FIELDS]
         run_tool("import", path, "-", input_bytes=csv_bytes([header] + GUEST_ROWS))
         return path, [header] + GUEST_ROWS
 
@@ -166,7 +166,7 @@ class WrittenByDbftool(Workspace):
             structure = list(table.structure())
         finally:
             table.close()
-        self.assertEqual(structure, [peer_structure(spec) for spec in GUEST_FIELDS])
+        self.assertEqual(structure, [peer_structure(field) for field in GUEST_FIELDS])
 
     def test_ogrinfo_reads_the_live_records(self):
         path, rows = self.make_guest_table()
@@ -220,9 +220,9 @@ class WrittenByPythonDbf(Workspace):
         # No cell of these tables holds a comma, quote or line break.
         return [line.split(",") for line in text[:-2].split("\r\n")]
 
-    def write(self, name, spec, dbf_type, records, deleted=()):
+    def write(self, name, structure, dbf_type, records, deleted=()):
         path = self.path(name)
-        table = dbf.Table(path, spec, dbf_type=dbf_type, codepage="cp1250")
+        table = dbf.Table(path, structure, dbf_type=dbf_type, codepage="cp1250")
         table.open(dbf.READ_WRITE)
         try:
             for values in records:

@@ -12,6 +12,6 @@ namespace lodgera::tools {
 // The field for a table of the given level. Raises std::runtime_error naming the argument
 // when it is malformed or breaks the type's length rule, and the engine's EDbfError
 // ("Cannot create field ...") when the level cannot store the type.
-storage::TDbfFieldDef ParseFieldSpec(std::string_view spec, int level);
+storage::TDbfFieldDef ParseFieldArgument(std::string_view arg, int level);
 
 }  // namespace lodgera::tools
