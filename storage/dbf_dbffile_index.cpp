@@ -5,6 +5,7 @@
 
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
+#include "storage/pathnames.h"
 
 namespace lodgera::storage {
 
@@ -26,11 +27,6 @@ bool HasExtension(const std::string& name) {
     const std::size_t slash = name.find_last_of("/\\");
     const std::size_t dot = name.find_last_of('.');
     return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace

@@ -17,30 +17,17 @@
 #include "storage/dbf_memo.h"
 #include "storage/lebytes.h"
 #include "storage/packjournal.h"
+#include "storage/pathnames.h"
 
 namespace lodgera::storage {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file name without folder and extension.
-std::string Stem(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.resize(dot);
-    return name;
-}
-
 // A production index names its table at offset 4 (16 bytes, zero-filled); the copy was
 // made under the numbered name and must name the table it will belong to.
 bool WriteIndexTableName(platform::IFileSystem& fs, const std::string& indexFile, const std::string& finalName) {
     char name[16] = {};
-    const std::string stem = Stem(finalName).substr(0, 15);
+    const std::string stem = StemOf(finalName).substr(0, 15);
     std::memcpy(name, stem.data(), stem.size());
     try {
         auto file = fs.Open(indexFile, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyWrite, false);
@@ -251,7 +238,7 @@ std::int64_t TDbfFile::Pack() {
         if (!plan.Index.empty()) synced = WriteIndexTableName(fs, plan.Index, plan.IndexFinal) && synced;
         for (const std::string& f : plan.TempFiles())
             if (f != plan.Table) synced = SyncFile(fs, f) && synced;
-        synced = fs.SyncFolder(FolderOf(FileName()).empty() ? "." : FolderOf(FileName())) && synced;
+        synced = fs.SyncFolder(FolderOrCurrent(FileName())) && synced;
         if (!synced || copy.WriteError()) throw EDbfWriteError(msg::WriteError);
         // 2. The commit: from here on the packed table replaces the old one, now or at
         // the next opening. (A journal renamed into place whose folder did not sync is

@@ -18,6 +18,7 @@
 #include "storage/lang/dbf_lang.h"
 #include "storage/lebytes.h"
 #include "storage/mdxtag.h"
+#include "storage/pathnames.h"
 
 namespace lodgera::storage {
 
@@ -38,14 +39,6 @@ std::string Extension(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return UpperAscii(path.substr(dot));
-}
-
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.resize(dot);
-    return name;
 }
 
 TPagedFileMode IndexModeOf(TPagedFileMode tableMode) {
@@ -194,7 +187,7 @@ void TIndexFile::WriteNewFileHeader() {
     h[1] = static_cast<char>(today.Year - 1900);
     h[2] = static_cast<char>(today.Month);
     h[3] = static_cast<char>(today.Day);
-    const std::string name = BaseName(FileName()).substr(0, 15);
+    const std::string name = StemOf(FileName()).substr(0, 15);
     std::memcpy(h + 4, name.data(), name.size());
     PutLE16(h + 20, 2);
     PutLE16(h + 22, 1024);
@@ -232,7 +225,7 @@ std::unique_ptr<TMdxTag> TIndexFile::TagEntry(int i) {
 
 void TIndexFile::ReadTags() {
     if (IsSingleIndex()) {
-        tags_.push_back(LoadTag(0, BaseName(FileName())));
+        tags_.push_back(LoadTag(0, StemOf(FileName())));
         return;
     }
     const int count = static_cast<int>(GetLE16(Header() + 28));
@@ -457,7 +450,7 @@ void TIndexFile::CreateIndex(const std::string& expression, const std::string& t
         tags_.clear();
         selected_ = -1;
         SetRecordCount(0);
-        t->Name = UpperAscii(BaseName(FileName()));
+        t->Name = UpperAscii(StemOf(FileName()));
         t->HeaderPage = 0;
     } else {
         const int number = static_cast<int>(GetLE16(Header() + 28));

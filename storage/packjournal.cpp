@@ -8,6 +8,7 @@
 
 #include "storage/dbf_common.h"
 #include "storage/memofile.h"
+#include "storage/pathnames.h"
 
 namespace lodgera::storage {
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr const char* Magic = "lodgera-pack 1";
 constexpr std::size_t MaxJournalSize = 64 * 1024;
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string PlainName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderToSync(const std::string& tableFileName) {
-    const std::string folder = FolderOf(tableFileName);
-    return folder.empty() ? "." : folder;
-}
 
 bool ValidPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -126,7 +112,7 @@ bool WritePackJournal(platform::IFileSystem& fs, const std::string& tableFileNam
         fs.Remove(next);
         return false;
     }
-    return fs.SyncFolder(FolderToSync(tableFileName));
+    return fs.SyncFolder(FolderOrCurrent(tableFileName));
 }
 
 std::optional<TPackJournal> ReadPackJournal(platform::IFileSystem& fs, const std::string& tableFileName) {
@@ -176,7 +162,7 @@ std::optional<TPackJournal> ReadPackJournal(platform::IFileSystem& fs, const std
 }
 
 bool ApplyPackJournal(platform::IFileSystem& fs, const std::string& tableFileName, const TPackJournal& journal) {
-    const std::string folder = FolderToSync(tableFileName);
+    const std::string folder = FolderOrCurrent(tableFileName);
     if (journal.Committed) {
         for (const auto& [temp, final] : RenameOrder(tableFileName, journal)) {
             if (final == tableFileName)
