@@ -3,6 +3,7 @@
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
 #include "platform/clock.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
     ui::TApplication app(argc, argv);
     platform::TQtDialogs dialogs;
     platform::TSystemClock clock;
-    auto objects = ui::StartUp(app, {dialogs, clock});
+    platform::TQtClipboard clipboard;
+    auto objects = ui::StartUp(app, {dialogs, clock, clipboard});
     dialogs.SetParent(objects->Lodgera1Form.get());
     return app.exec();
 }

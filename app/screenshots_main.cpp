@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
 #include "tools/demodata.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
 
     platform::TFakeDialogs dialogs;
     platform::TFakeClock clock(today + 0.5);
-    auto objects = ui::StartUp(app, {dialogs, clock, tablesFolder});
+    platform::TFakeClipboard clipboard;
+    auto objects = ui::StartUp(app, {dialogs, clock, clipboard, tablesFolder});
     ui::TLodgera1Form& main = *objects->Lodgera1Form;
 
     const auto shoot = [&](const char* name) {

@@ -16,6 +16,7 @@
 #include "app/Startup.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
@@ -30,6 +31,7 @@ class TLodgera1Test : public QObject {
 
     TFakeDialogs dialogs_;
     platform::TFakeClock clock_{42433};
+    platform::TFakeClipboard clipboard_;
     std::unique_ptr<ui::TApplicationObjects> objects_;
 
     ui::TLodgera1Form& Main() { return *objects_->Lodgera1Form; }
@@ -49,7 +51,7 @@ class TLodgera1Test : public QObject {
 private slots:
     void init() {
         dialogs_.ClearCalls();
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_});
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
     }
     void cleanup() { objects_.reset(); }
