@@ -330,6 +330,52 @@ private slots:
         QCOMPARE(cells->columnDescription(1), QString("Meno"));
     }
 
+    void rowsComeInIndexOrderAndAPostedRecordMovesToItsPlace() {
+        auto reserve = tables_->Table("RESERVE.DBF", "TReserve");
+        reserve->IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
+        reserve->SetIndexName("D_OD");
+        reserve->Open();
+        const auto add = [&](const char* from, const char* room, const char* name) {
+            reserve->Append();
+            reserve->FieldByName("D_OD").SetAsString(from);
+            reserve->FieldByName("IZBA").SetAsString(room);
+            reserve->FieldByName("PRIEZVISKO").SetAsString(name);
+            reserve->Post();
+        };
+        add("5.3.2016", "1", "C");
+        add("1.3.2016", "2", "A");
+        add("3.3.2016", "1", "B");
+        db::TDataSource source(reserve.get());
+        grid_->SetColumns({{"Od", "D_OD", -1}, {"IZBA", "IZBA", 51}, {"Meno", "PRIEZVISKO", 106}});
+        grid_->SetDataSource(&source);
+        const auto names = [&] {
+            QString out;
+            for (int r = 0; r < grid_->model()->rowCount(); ++r) out += Text(*grid_, r, 2).isEmpty() ? "_" : Text(*grid_, r, 2);
+            return out;
+        };
+        QCOMPARE(names(), QString("ABC"));
+        QVERIFY(reserve->Locate("PRIEZVISKO", db::TVariant("B"), {}));
+        QCOMPARE(grid_->currentIndex().row(), 1);
+
+        reserve->Insert();  // shown before the current record ...
+        QCOMPARE(names(), QString("A_BC"));
+        QCOMPARE(grid_->currentIndex().row(), 1);
+        reserve->FieldByName("D_OD").SetAsString("10.3.2016");
+        reserve->FieldByName("PRIEZVISKO").SetAsString("D");
+        reserve->Post();  // ... and, posted, at its place in the index
+        QCOMPARE(names(), QString("ABCD"));
+        QCOMPARE(grid_->currentIndex().row(), 3);
+
+        QVERIFY(reserve->Locate("PRIEZVISKO", db::TVariant("A"), {}));
+        reserve->Edit();
+        reserve->FieldByName("D_OD").SetAsString("4.3.2016");
+        reserve->Post();
+        QCOMPARE(names(), QString("BACD"));
+        QCOMPARE(grid_->currentIndex().row(), 1);
+        QCOMPARE(Text(*grid_, 1, 0), QString("4.3.2016"));
+        grid_->SetDataSource(nullptr);
+    }
+
     void aNewRecordInAnEmptyListIsTheOnlyRow() {
         guests_->SetFilter("PRIEZVISKO='NIKTO'");
         guests_->SetFiltered(true);
