@@ -3,6 +3,7 @@
 //   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
+#include <QAbstractButton>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
     bool ok = shoot("main.png");
     main.ClientArea()->Dock(objects->HostiaForm);
     ok = shoot("guestbook.png") && ok;
+    if (auto* filter = objects->HostiaForm->findChild<QAbstractButton*>("BitBtnFilter")) {
+        filter->click();
+        ok = shoot("guestbook-filter.png") && ok;
+        filter->click();
+    }
     main.ClientArea()->Dock(objects->ReserveForm);
     ok = shoot("reservations.png") && ok;
     app.Terminate();
