@@ -25,6 +25,8 @@ THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipbo
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
+    // Docked, the window covers the main window's picture and labels.
+    setAutoFillBackground(true);
     CreateToolBar(images);
     CreateGrid();
     CreatePopupMenu(images);

@@ -28,7 +28,7 @@ constexpr int kLeftWidth = 585;       // grid and editing box
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kMargin = 8;
-constexpr QSize kFilterPanelSize{262, 178};
+constexpr QSize kFilterPanelSize{262, 170};
 }  // namespace
 
 QToolButton* THostiaForm::AddToolButton(const char* name, const QString& hint, const QIcon& icon,
@@ -76,7 +76,7 @@ void THostiaForm::CreateGrid() {
     DBgHostia->SetDialogs(&dialogs_);
     DBgHostia->SetColumns({{QStringLiteral("Priezvisko"), "PRIEZVISKO", 88},
                            {QStringLiteral("Meno"), "MENO"},
-                           {QStringLiteral("Dátum nar."), "D_NAR", 62},
+                           {QStringLiteral("Dátum nar."), "D_NAR", 68},
                            {QStringLiteral("OP"), "OP"},
                            {QStringLiteral("MESTO"), "MESTO"}});
     DBgHostia->SetDataSource(&dm_.DSHostia);
@@ -140,7 +140,7 @@ void THostiaForm::CreateButtonColumn() {
 
 void THostiaForm::PlaceFilterPanel() {
     const QRect grid = DBgHostia->geometry();
-    FilterPanel1->setGeometry(grid.right() - kFilterPanelSize.width() - kMargin, grid.top() + 2 * kMargin,
+    FilterPanel1->setGeometry(grid.right() - kFilterPanelSize.width() - kMargin, grid.top() + kMargin / 2,
                               kFilterPanelSize.width(), kFilterPanelSize.height());
 }
 

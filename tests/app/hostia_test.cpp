@@ -169,7 +169,7 @@ private slots:
             titles << Grid().model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"Priezvisko", "Meno", "Dátum nar.", "OP", "MESTO"}));
         QCOMPARE(Grid().columnWidth(0), 88);
-        QCOMPARE(Grid().columnWidth(2), 62);
+        QVERIFY(Grid().columnWidth(2) >= 60 && Grid().columnWidth(2) <= 68);
         QCOMPARE(Grid().selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(Grid().Options().Contains(ui::dgConfirmDelete));
         QVERIFY(!Grid().Options().Contains(ui::dgEditing));

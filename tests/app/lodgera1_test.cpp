@@ -21,6 +21,7 @@
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "tools/tablelayouts.h"
 
 using namespace lodgera;
 using platform::TFakeDialogs;
@@ -32,6 +33,7 @@ class TLodgera1Test : public QObject {
     TFakeDialogs dialogs_;
     platform::TFakeClock clock_{42433};
     platform::TFakeClipboard clipboard_;
+    QTemporaryDir tables_;  // the windows shown open their tables here
     std::unique_ptr<ui::TApplicationObjects> objects_;
 
     ui::TLodgera1Form& Main() { return *objects_->Lodgera1Form; }
@@ -51,7 +53,8 @@ class TLodgera1Test : public QObject {
 private slots:
     void init() {
         dialogs_.ClearCalls();
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_});
+        tables::CreateMissingTables(tables_.path().toStdString());
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
     }
     void cleanup() { objects_.reset(); }
