@@ -1,18 +1,176 @@
 #include "app/LodgeraDM.h"
 
+#include <cmath>
+
+#include "db/fields.h"
 #include "platform/formatsettings.h"
 
 namespace lodgera::ui {
 
-TDM::TDM(platform::IClock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+namespace {
+
+// The reservation fields that "another room" copies: positions 0 to 10 of the table's
+// field order, arrival (D_OD) to identity document (OP).
+constexpr int AnotherRoomFieldCount = 11;
+
+}  // namespace
+
+TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder, QObject* parent)
+    : QObject(parent), THostia("THostia"), Query("Query"), TIzby("TIzby"), TReserve("TReserve"),
+      clock_(clock), dialogs_(dialogs) {
     setObjectName("DM");
+    DSHostia.SetDataSet(&THostia);
+    DSIzby.SetDataSet(&TIzby);
+    DSReserve.SetDataSet(&TReserve);
+
+    for (storage::TDbf* table : {&THostia, &Query, &TIzby, &TReserve}) {
+        table->SetTableLevel(4);
+        table->SetClock(&clock_);
+    }
+    THostia.SetTableName("HOSTIA.DBF");
+    TIzby.SetTableName("IZBY.DBF");
+    TReserve.SetTableName("RESERVE.DBF");
+    if (!tablesFolder.empty()) {
+        for (storage::TDbf* table : {&THostia, &TIzby, &TReserve}) table->SetFilePath(tablesFolder);
+    }
+    Query.SetFilterOptions({db::foCaseInsensitive});
+    TReserve.SetFilterOptions({db::foCaseInsensitive});
+    TReserve.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
+    TReserve.SetIndexName("D_OD");
+
+    THostia.OnNewRecord = [this](db::TDataSet& ds) { THostiaNewRecord(ds); };
+    TReserve.BeforeOpen = [this](db::TDataSet& ds) { TReserveBeforeOpen(ds); };
+    TReserve.AfterOpen = [this](db::TDataSet& ds) { TReserveAfterOpen(ds); };
+    TReserve.OnCalcFields = [this](db::TDataSet& ds) { TReserveCalcFields(ds); };
+    TReserve.OnNewRecord = [this](db::TDataSet& ds) { TReserveNewRecord(ds); };
+    TReserve.OnIndexMissing = [this](storage::TDbf& dbf, bool& deleteLink) { TReserveIndexMissing(dbf, deleteLink); };
+
     DataModuleCreate();
+}
+
+// The datasets close themselves as members; the windows bound to the data sources are
+// destroyed before the data module.
+TDM::~TDM() = default;
+
+std::vector<TDM::TComponent> TDM::Components() {
+    return {
+        {"DSHostia", nullptr, &DSHostia}, {"THostia", &THostia, nullptr}, {"Query", &Query, nullptr},
+        {"TIzby", &TIzby, nullptr},       {"DSIzby", nullptr, &DSIzby},   {"DSReserve", nullptr, &DSReserve},
+        {"TReserve", &TReserve, nullptr},
+    };
 }
 
 void TDM::DataModuleCreate() {
     platform::TFormatSettings& settings = platform::FormatSettings();
     settings.ShortDateFormat = "d.m.yyyy";
     settings.DateSeparator = '.';
+}
+
+void TDM::CloseAllTables() {
+    for (const TComponent& c : Components()) {
+        if (c.DataSet) c.DataSet->Close();
+    }
+}
+
+void TDM::THostiaNewRecord(db::TDataSet& dataSet) {
+    const platform::TDateTime today = clock_.Today();
+    dataSet.FieldByName("D_OD").SetAsDateTime(today);
+    dataSet.FieldByName("D_DO").SetAsDateTime(today + 1);
+}
+
+// The field objects are made once, at the first open, and survive every later close and
+// open: the calendar reopens the table at each change of period.
+void TDM::TReserveBeforeOpen(db::TDataSet& dataSet) {
+    if (dataSet.FieldCount() > 0) return;
+    dataSet.FieldDefs().Update();
+    for (int i = 0; i < dataSet.FieldDefs().Count(); ++i) dataSet.FieldDefs()[i].CreateField(dataSet);
+    dataSet.CreateField<db::TIntegerField>("NOCI", db::fkCalculated);
+}
+
+void TDM::TReserveAfterOpen(db::TDataSet& dataSet) {
+    for (const char* name : {"N1", "N2"}) {
+        dataSet.FieldByName(name).OnChange = [this](db::TField& sender) { RecalcPrice(sender); };
+    }
+}
+
+void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
+    dataSet.FieldByName("D_ZAPIS").SetAsDateTime(clock_.Today());
+}
+
+// Nights: the difference of the two dates rounded to the nearest integer, a tie to the
+// even one (nearbyint in the default rounding mode). A null date reads as day 0.
+void TDM::TReserveCalcFields(db::TDataSet& dataSet) {
+    const double nights = dataSet.FieldByName("D_DO").AsDateTime() - dataSet.FieldByName("D_OD").AsDateTime();
+    dataSet.FieldByName("NOCI").SetAsInteger(static_cast<std::int32_t>(std::nearbyint(nights)));
+}
+
+// The engine's default, dropping the table's link to the missing file, is kept: the
+// declared index D_OD then re-creates the file from the records as the table opens.
+void TDM::TReserveIndexMissing(storage::TDbf&, bool&) {
+    dialogs_.ShowMessage("Chýba indexový súbor!");
+}
+
+void TDM::RecalcPrice(db::TField& sender) {
+    db::TDataSet& ds = sender.DataSet();
+    const TRoomInfo room = GetRoomInfo(ds.FieldByName("IZBA").AsString());
+    const double nights = ds.FieldByName("D_DO").AsDateTime() - ds.FieldByName("D_OD").AsDateTime();
+    const double price =
+        (ds.FieldByName("N1").AsInteger() * room.Cena1 + ds.FieldByName("N2").AsInteger() * room.Cena2) * nights;
+    ds.FieldByName("CENA").SetAsFloat(price);
+}
+
+TRoomInfo TDM::GetRoomInfo(std::string_view room) {
+    if (!TIzby.Active()) TIzby.Open();
+    TRoomInfo info;
+    if (TIzby.Locate("IZBA", db::TVariant(room), {})) {
+        info.Kapacita = TIzby.FieldByName("KAPACITA").AsInteger();
+        info.Cena1 = TIzby.FieldByName("CENA1").AsFloat();
+        info.Cena2 = TIzby.FieldByName("CENA2").AsFloat();
+    }
+    return info;
+}
+
+void TDM::ReserveToGuestBook() {
+    if (!THostia.Active()) THostia.Open();
+    // A guest record still being written is settled before the search (a locate leaves it
+    // pending, and the append below would post it anyway): a second copy of the same
+    // reservation then finds the first instead of making another.
+    THostia.CheckBrowseMode();
+    const std::vector<db::TVariant> key{TReserve.FieldByName("D_OD").Value(), TReserve.FieldByName("PRIEZVISKO").Value(),
+                                        TReserve.FieldByName("MENO").Value()};
+    if (THostia.Locate("D_OD;PRIEZVISKO;MENO", key, {})) return;
+    THostia.Append();
+    for (int i = 0; i < TReserve.FieldCount(); ++i) {
+        const db::TField& from = TReserve.Fields(i);
+        if (db::TField* to = THostia.FindField(from.FieldName())) to->SetValue(from.Value());
+    }
+}
+
+void TDM::ReserveAnotherRoom() {
+    const int count = std::min(AnotherRoomFieldCount, TReserve.FieldCount());
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) texts.push_back(TReserve.Fields(i).AsString());
+    TReserve.Append();
+    for (int i = 0; i < count; ++i) {
+        db::TField& field = TReserve.Fields(i);
+        if (field.IsNull()) field.SetAsString(texts[i]);
+    }
+    TReserve.FieldByName("IZBA").SetAsString("");
+}
+
+void TDM::CopyRecord(db::TDataSet& source, db::TDataSet& destination, std::string_view except) {
+    std::vector<std::string> texts;
+    texts.reserve(source.FieldCount());
+    for (int i = 0; i < source.FieldCount(); ++i) texts.push_back(source.Fields(i).AsString());
+    if (destination.State() != db::dsEdit && destination.State() != db::dsInsert) destination.Append();
+    for (int i = 0; i < destination.FieldCount(); ++i) {
+        db::TField& field = destination.Fields(i);
+        if (except.find(field.FieldName()) != std::string_view::npos) continue;
+        const db::TField* from = source.FindField(field.FieldName());
+        if (!from) continue;
+        field.SetAsString(texts[from->Index()]);
+    }
 }
 
 }  // namespace lodgera::ui

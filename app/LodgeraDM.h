@@ -1,26 +1,97 @@
-// The data module: owns the table datasets and sets the program's date format.
+// The data module: the one object that owns the program's table datasets and the data
+// sources through which the windows' controls reach them, with the record rules of the
+// reservations (nights, price, new-record defaults, the missing index) and the operations
+// the windows share (room look-up, reservation to guest book, another room, record copy).
+//
+// No table is opened here at creation: each window opens what it needs when it is shown,
+// in shared mode; the datasets name their tables without a folder, so the engine finds
+// them in the program's folder whatever the current directory is.
 #pragma once
 
 #include <QObject>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DateLiterals.h"
+#include "db/datasource.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "storage/dbf.h"
 
 namespace lodgera::ui {
+
+// Capacity and the two bed prices of a room (zeros for a room the table lacks).
+struct TRoomInfo {
+    std::int32_t Kapacita = 0;
+    double Cena1 = 0;
+    double Cena2 = 0;
+};
 
 class TDM final : public QObject {
     Q_OBJECT
 public:
-    // Creation runs DataModuleCreate. No table is opened here.
-    explicit TDM(platform::IClock& clock, QObject* parent = nullptr);
+    // Creation runs DataModuleCreate. `tablesFolder` empty: the tables lie in the program's
+    // folder; tests and the screenshots tool give another folder.
+    TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder = {},
+        QObject* parent = nullptr);
+    ~TDM() override;
 
     platform::IClock& Clock() const { return clock_; }
 
+    // The components, in the order of their declaration.
+    db::TDataSource DSHostia;
+    storage::TDbf THostia;
+    storage::TDbf Query;  // spare: pointed at the guest book by the quick look-up
+    storage::TDbf TIzby;
+    db::TDataSource DSIzby;
+    db::TDataSource DSReserve;
+    storage::TDbf TReserve;
+
+    // One owned component: a dataset or a data source.
+    struct TComponent {
+        const char* Name;
+        db::TDataSet* DataSet = nullptr;
+        db::TDataSource* DataSource = nullptr;
+    };
+    std::vector<TComponent> Components();
+
+    // Closes every owned dataset in component order (data sources are skipped).
+    void CloseAllTables();
+
+    // The room's capacity and bed prices from the rooms table (opened when closed; left
+    // positioned on the room when found).
+    TRoomInfo GetRoomInfo(std::string_view room);
+    // Copies the current reservation into a new, unsaved guest book record, unless a
+    // record with its arrival, surname and first name exists: the guest book then only
+    // moves there.
+    void ReserveToGuestBook();
+    // Starts a new, unsaved reservation with the current one's first eleven fields
+    // (arrival ... identity document) where the new record left them empty, and no room.
+    void ReserveAnotherRoom();
+    // Copies the texts of `source`'s current record into `destination`'s fields of the
+    // same name (any letter case), except those whose names occur in `except` (a plain
+    // substring test). Appends to `destination` unless it is editing or inserting; posts
+    // nothing. The texts are read first, so source and destination may be one dataset.
+    void CopyRecord(db::TDataSet& source, db::TDataSet& destination, std::string_view except);
+
+    // The price rule, attached to the change of N1 and N2 at every open of TReserve:
+    // CENA = (N1 * Cena1 + N2 * Cena2) * (D_DO - D_OD).
+    void RecalcPrice(db::TField& sender);
+
 private:
-    // Sets, for the whole process, the short date format "d.m.yyyy" and the date
-    // separator ".": every date shown, typed or converted uses them from now on.
+    // Sets the process-wide short date format "d.m.yyyy" and the date separator ".".
     void DataModuleCreate();
+    void THostiaNewRecord(db::TDataSet& dataSet);
+    void TReserveBeforeOpen(db::TDataSet& dataSet);
+    void TReserveAfterOpen(db::TDataSet& dataSet);
+    void TReserveNewRecord(db::TDataSet& dataSet);
+    void TReserveCalcFields(db::TDataSet& dataSet);
+    void TReserveIndexMissing(storage::TDbf& dbf, bool& deleteLink);
 
     platform::IClock& clock_;
+    platform::IDialogs& dialogs_;
 };
 
 }  // namespace lodgera::ui

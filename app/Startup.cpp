@@ -20,7 +20,7 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
     auto objects = std::make_unique<TApplicationObjects>();
     auto created = [&](const QObject* object) { objects->CreationOrder.push_back(object->objectName().toStdString()); };
 
-    objects->DM = std::make_unique<TDM>(services.Clock);
+    objects->DM = std::make_unique<TDM>(services.Clock, services.Dialogs, services.TablesFolder);
     created(objects->DM.get());
 
     objects->Lodgera1Form = std::make_unique<TLodgera1Form>(*objects->DM, services.Dialogs);

@@ -22,6 +22,8 @@ class TReserveForm;
 struct TServices {
     platform::IDialogs& Dialogs;
     platform::IClock& Clock;
+    // Where the tables lie; empty: the program's folder (tests and pictures give another).
+    std::string TablesFolder = {};
 };
 
 // The objects created at start-up. The windows belong to the main window (Qt parents),
@@ -38,8 +40,8 @@ struct TApplicationObjects {
     ~TApplicationObjects();
 };
 
-// Steps 2-4 of start-up on an initialised application object (whose error box then
-// uses the services' dialogs): the data module, the windows in order (only the main
+// Start-up on an initialised application object (whose error box then uses the
+// services' dialogs): the data module, the windows in order (only the main
 // window shown), the hint hide pause of 3500 ms. The caller then runs the event loop.
 std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices services);
 

@@ -1,9 +1,13 @@
-// Writes PNG pictures of the main window, alone and with each docked window, into the
-// folder given as the argument. Runs without a display (QT_QPA_PLATFORM=offscreen).
+// Writes PNG pictures of the main window, alone and with each docked window, into a
+// folder, without a display (QT_QPA_PLATFORM=offscreen).
+//   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
+// Without --tables the demo guest house is made in a temporary folder; the clock stands
+// on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QDir>
 #include <QPixmap>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Application.h"
 #include "app/DockHost.h"
@@ -13,17 +17,50 @@
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
+#include "tools/demodata.h"
+#include "tools/tablelayouts.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]\n");
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace lodgera;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::TApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QString folder = QStringLiteral("screenshots");
+    std::string tablesFolder;
+    platform::TDateTime today = platform::EncodeDate(2026, 6, 15);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tables") == 0 && i + 1 < argc) {
+            tablesFolder = argv[++i];
+        } else if (std::strcmp(argv[i], "--today") == 0 && i + 1 < argc) {
+            int y = 0, m = 0, d = 0;
+            if (std::sscanf(argv[++i], "%4d-%2d-%2d", &y, &m, &d) != 3 || !platform::TryEncodeDate(y, m, d, today)) {
+                return Usage();
+            }
+        } else if (argv[i][0] == '-') {
+            return Usage();
+        } else {
+            folder = QString::fromLocal8Bit(argv[i]);
+        }
+    }
     QDir().mkpath(folder);
+    QTemporaryDir demo;
+    if (tablesFolder.empty()) {
+        tablesFolder = demo.path().toStdString();
+        tables::CreateMissingTables(tablesFolder);
+        tables::FillDemoTables(tablesFolder, today);
+    }
 
     platform::TFakeDialogs dialogs;
-    platform::TSystemClock clock;
-    auto objects = ui::StartUp(app, {dialogs, clock});
+    platform::TFakeClock clock(today + 0.5);
+    auto objects = ui::StartUp(app, {dialogs, clock, tablesFolder});
     ui::TLodgera1Form& main = *objects->Lodgera1Form;
 
     const auto shoot = [&](const char* name) {
