@@ -1,15 +1,11 @@
 #include "printing/TaxRule.h"
 
-#include <cmath>
+#include "app/DateLiterals.h"
 
 namespace lodgera::printing {
 
-int WholeYears(platform::TDateTime earlier, platform::TDateTime later) {
-    return static_cast<int>(std::trunc((later - earlier) / 365.25));
-}
-
 int FnPlatiDan(platform::TDateTime birth, platform::TDateTime departure) {
-    return WholeYears(birth, departure) >= 18 ? 1 : 0;
+    return ui::WholeYearsBetween(birth, departure) >= 18 ? 1 : 0;
 }
 
 }  // namespace lodgera::printing

@@ -1,14 +1,10 @@
 // The accommodation-tax rule: a stay is subject to the tax when the guest's age at the
-// departure date, in whole years, is at least 18.
+// departure date in whole years (app/DateLiterals: WholeYearsBetween) is at least 18.
 #pragma once
 
 #include "platform/datetime.h"
 
 namespace lodgera::printing {
-
-// Completed years between an earlier and a later date: (later - earlier) / 365.25,
-// truncated toward zero; zero or negative when later lies before earlier.
-int WholeYears(platform::TDateTime earlier, platform::TDateTime later);
 
 // 1 when a guest born on `birth` and leaving on `departure` pays the tax, else 0. An empty
 // date reads as day 0: no birth date pays, no departure date does not.

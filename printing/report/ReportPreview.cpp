@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 #include "platform/printer.h"
 #include "platform/qt/qt_canvas.h"
@@ -165,6 +166,11 @@ void TReportPreview::ApplyZoom() {
     const double width = report_.PaperWidthMm * dpi / 25.4, height = report_.PaperHeightMm * dpi / 25.4;
     if (fit_ == TFit::Width) zoom_ = std::max(0.1, room.width() / width);
     if (fit_ == TFit::Page) zoom_ = std::max(0.1, std::min(room.width() / width, room.height() / height));
+    // The box shows the zoom in force, also when it was set without it.
+    int index = fit_ == TFit::Page ? 0 : fit_ == TFit::Width ? 1 : -1;
+    for (int i = 0; i < static_cast<int>(std::size(kZoomChoices)); ++i)
+        if (fit_ == TFit::None && kZoomChoices[i].Percent == static_cast<int>(std::lround(zoom_ * 100))) index = i;
+    zoomBox_->setCurrentIndex(index);
     view_->Relayout();
     GoToPage(page);
 }

@@ -79,13 +79,14 @@ private slots:
         // Zoom: percentages from the box, and fitting the whole page into the view.
         auto* zoom = preview->findChild<QComboBox*>();
         QVERIFY(zoom);
-        zoom->setCurrentIndex(4);
         emit zoom->activated(4);  // "100 %"
         QCOMPARE(preview->Zoom(), 1.0);
         emit zoom->activated(6);  // "200 %"
         QCOMPARE(preview->Zoom(), 2.0);
         emit zoom->activated(0);  // "Celá strana"
         QVERIFY(preview->Zoom() < 1.0);
+        preview->SetZoomPercent(150);
+        QCOMPARE(zoom->currentText(), QString("150 %"));
 
         // Find: the hits of the first page with them, highlighted; then the next page.
         dialogs.QueueInput(std::string("hlavná 2"));

@@ -11,6 +11,7 @@
 #include "pdf_words.h"
 #include "platform/clock.h"
 #include "printing/HostiaPrinting.h"
+#include "app/DateLiterals.h"
 #include "printing/TaxRule.h"
 
 namespace lodgera::printing::test {
@@ -69,7 +70,7 @@ TExpectedTotals Totals(const std::vector<TGuest>& guests, const std::string& sur
         ++t.Guests;
         t.Nights += static_cast<int>(g.DDo - g.DOd);
         if (FnPlatiDan(g.DNar, g.DDo)) ++t.Taxable;
-        if (WholeYears(g.DNar, g.DDo) < 18) t.Exempt.insert(g.Op);
+        if (ui::WholeYearsBetween(g.DNar, g.DDo) < 18) t.Exempt.insert(g.Op);
     }
     return t;
 }
@@ -129,7 +130,7 @@ TEST(PdfOutput, GuestBookReportPagesTotalsAndExemptions) {
     ASSERT_GT(expected.Taxable, 5);
     // Both sides of the boundary occur: exactly 18 whole years, and 17.
     const auto years = [&](int n) {
-        return std::count_if(guests.begin(), guests.end(), [&](const TGuest& g) { return WholeYears(g.DNar, g.DDo) == n; });
+        return std::count_if(guests.begin(), guests.end(), [&](const TGuest& g) { return ui::WholeYearsBetween(g.DNar, g.DDo) == n; });
     };
     ASSERT_GT(years(18), 0);
     ASSERT_GT(years(17), 0);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "guestbook_fixture.h"
+#include "platform/formatsettings.h"
 #include "printer_fixture.h"
 #include "printing/HostiaPrinting.h"
 #include "printing/report/ReportBuilder.h"
@@ -63,7 +64,6 @@ TEST_F(ReportCalcTest, TextsWithExpressions) {
         {"[vek]", "18"},  // 5.3.1998 to 5.3.2016: 6575 days
         {"[if([vek]<18, 'Oslobodený od dane', '')]", ""},
         {"[if([vek]>=18, 'platí', 'nie')]", "platí"},
-        {"[INT(-7 / 2)] [INT(7 / 2)] [7 / 2]", "-3 3 3,5"},  // the Slovak decimal comma
         {"[d_do] - [d_od]", "5.3.2016 - 1.3.2016"},  // two expressions and the text between
         {"[[d_do] - 1]", "4.3.2016"},            // a date less days is a date
         {"['a''b' + 'c']", "a'bc"},
@@ -73,6 +73,9 @@ TEST_F(ReportCalcTest, TextsWithExpressions) {
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(Text(text), expected) << text;
     EXPECT_EQ(Text("[D_OD]", "dd/mm/yyyy"), "01.03.2016");
+    // Fractions with the locale's decimal separator.
+    EXPECT_EQ(Text("[INT(-7 / 2)] [INT(7 / 2)] [7 / 2]"),
+              std::string("-3 3 3") + platform::FormatSettings().DecimalSeparator + "5");
 }
 
 TEST_F(ReportCalcTest, UserFunctionGetsNameInCapitalsArgumentTextsAndZero) {
