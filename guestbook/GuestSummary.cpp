@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "db/dataset.h"
-#include "guestbook/TaxRule.h"
+#include "printing/TaxRule.h"
 
 namespace lodgera::ui {
 
@@ -16,7 +16,7 @@ void Walk(db::TDataSet& guests, TGuestSummary& sum) {
     for (guests.First(); !guests.Eof(); guests.Next()) {
         const platform::TDateTime departure = dDo.AsDateTime();
         const auto nights = static_cast<std::int64_t>(std::nearbyint(departure - dOd.AsDateTime()));
-        if (PlatiDan(dNar.AsDateTime(), departure)) {
+        if (printing::FnPlatiDan(dNar.AsDateTime(), departure) == 1) {
             ++sum.TaxableGuests;
             sum.TaxableNights += nights;
         }

@@ -1,5 +1,5 @@
 // The tax summary of the guest book: guests and nights over the listed (filtered) stays,
-// and those subject to the accommodation tax (TaxRule.h).
+// and those subject to the accommodation tax (printing/TaxRule.h, shared with the report).
 #pragma once
 
 #include <cstdint>

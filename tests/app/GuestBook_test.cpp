@@ -1,13 +1,12 @@
 // The guest book's rules without the window: its filter expressions (typed text quoted so
-// that it cannot change an expression), the quick look-up's walk, the tax rule and the
-// summary, over real tables.
+// that it cannot change an expression), the quick look-up's walk and the tax summary,
+// over real tables.
 #include <gtest/gtest.h>
 
 #include "GuestBookFixture.h"
 #include "guestbook/GuestFilters.h"
 #include "guestbook/GuestSummary.h"
 #include "guestbook/QuickLookup.h"
-#include "guestbook/TaxRule.h"
 #include "platform/convert.h"
 
 using namespace lodgera;
@@ -203,50 +202,7 @@ TEST_F(QuickLookupTest, QuoteInTheTypedSurnameFindsTheGuest) {
     EXPECT_EQ(h().State(), db::dsBrowse);
 }
 
-// ---------------------------------------------------------------- tax rule and summary
-
-struct TTaxCase {
-    const char* Born;
-    const char* Leaves;
-    bool Taxable;
-};
-
-TEST(TaxRule, EighteenWholeYearsOfThreeHundredSixtyFiveAndAQuarterDays) {
-    const TTaxCase cases[] = {
-        {"1.3.1997", "1.3.2015", false},  // 6574 days
-        {"1.3.1990", "1.3.2008", true},   // 6575 days
-        {"5.3.1998", "4.3.2016", false},
-        {"5.3.1998", "5.3.2016", true},
-        {"5.3.2000", "5.3.2018", false},
-        {"5.3.2000", "6.3.2018", true},
-    };
-    const platform::TDateTime today = EncodeDate(2016, 1, 1);
-    for (const TTaxCase& c : cases) {
-        EXPECT_EQ(ui::PlatiDan(platform::StrToDate(c.Born, today), platform::StrToDate(c.Leaves, today)), c.Taxable)
-            << c.Born << " " << c.Leaves;
-    }
-    EXPECT_TRUE(ui::PlatiDan(0, EncodeDate(2016, 3, 4))) << "no date of birth";
-    EXPECT_FALSE(ui::PlatiDan(EncodeDate(1970, 3, 4), 0)) << "no departure date";
-}
-
-TEST(TaxRule, ReportFunctionEvaluatesItsFirstTwoArguments) {
-    const double born = EncodeDate(1990, 3, 1);
-    const double leaves = EncodeDate(2008, 3, 1);
-    std::vector<std::string> asked;
-    const ui::TReportEvaluate evaluate = [&](std::string_view text) {
-        asked.emplace_back(text);
-        return text == "[d_nar]" ? born : text == "[d_do]" ? leaves : 0.0;
-    };
-    int result = 0;
-    ui::frHostiaUserFunction("FNPLATIDAN", "[d_nar]", "[d_do]", "", evaluate, result);
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(asked, (std::vector<std::string>{"[d_nar]", "[d_do]"}));
-    ui::frHostiaUserFunction("FNPLATIDAN", "[d_do]", "[d_nar]", "", evaluate, result);
-    EXPECT_EQ(result, 0);
-    result = 7;
-    ui::frHostiaUserFunction("FNOTHER", "[d_nar]", "[d_do]", "", evaluate, result);
-    EXPECT_EQ(result, 7) << "other names leave the preset result";
-}
+// ---------------------------------------------------------------- summary
 
 class SummaryTest : public ::testing::Test {
 protected:
