@@ -1,0 +1,50 @@
+// An input bound to one field of the current record (TMaskEdit with a field data link).
+//
+// It shows the field's text whenever the record, or that field, changes, and nothing while
+// the dataset is closed. Typing starts editing through the data source (AutoEdit); a key
+// that cannot start it (dataset closed or read-only, AutoEdit off, field read-only) is
+// refused. The typed text goes to the field when the record is posted (or earlier, when
+// the input loses the focus); a text that the field cannot take (an invalid date) raises
+// its conversion error from there and the record stays in editing.
+//
+// Without a mask the input takes at most the field's width of characters (text fields).
+// With a mask the field's text is shown fitted to the mask: a date 4.3.2016 in the mask
+// "90/90/0099;1;_" shows as "_4._3.2016" and reads " 4. 3.2016", which converts back to
+// the same date; a masked input with nothing filled in clears the field.
+#pragma once
+
+#include <string>
+
+#include "db/datasource.h"
+#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/MaskEdit.h"
+
+namespace lodgera::ui {
+
+class TDBEdit : public TMaskEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+    ~TDBEdit() override;
+
+    db::TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
+    const std::string& DataField() const { return link_.FieldName(); }
+    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
+    db::TField* Field() const { return link_.Field(); }
+
+    // The input takes no typing even while the dataset could edit.
+    bool ReadOnly() const { return link_.ReadOnly; }
+    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowField();
+    void UpdateField();
+
+    TFieldDataLink link_;
+};
+
+}  // namespace lodgera::ui
