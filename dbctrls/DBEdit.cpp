@@ -21,8 +21,15 @@ TDBEdit::~TDBEdit() {
 
 void TDBEdit::ShowField() {
     const db::TField* field = link_.Field();
-    if (!IsMasked()) setMaxLength(field && IsTextField(*field) ? field->Size() : 32767);
+    // QLineEdit sets its text again on every setMaxLength, which would move the cursor.
+    const int width = field && IsTextField(*field) ? field->Size() : 32767;
+    if (!IsMasked() && maxLength() != width) setMaxLength(width);
     SetText(FieldText(field));
+}
+
+void TDBEdit::SetEditMask(const QString& mask) {
+    TMaskEdit::SetEditMask(mask);
+    ShowField();
 }
 
 void TDBEdit::UpdateField() {

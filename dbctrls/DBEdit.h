@@ -37,6 +37,8 @@ public:
     bool ReadOnly() const { return link_.ReadOnly; }
     void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
+    void SetEditMask(const QString& mask) override;
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -13,9 +13,10 @@ void TFieldDataLink::SetFieldName(std::string name) {
 
 db::TField* TFieldDataLink::Field() const {
     db::TDataSet* ds = Active() ? DataSet() : nullptr;
+    if (!ds) return nullptr;
     if (ds != fieldDataSet_) {
         fieldDataSet_ = ds;
-        field_ = ds && !fieldName_.empty() ? ds->FindField(fieldName_) : nullptr;
+        field_ = fieldName_.empty() ? nullptr : ds->FindField(fieldName_);
     }
     return field_;
 }

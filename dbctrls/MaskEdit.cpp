@@ -44,8 +44,10 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TMaskEdit::SetEditMask(const QString& mask) {
+    const QString text = Text();
     mask_ = TEditMask(mask);
     setInputMask(mask_.IsEmpty() ? QString() : mask_.QtInputMask());
+    SetText(text);
 }
 
 QString TMaskEdit::EditText() const { return mask_.IsEmpty() ? text() : displayText(); }
@@ -53,12 +55,9 @@ QString TMaskEdit::EditText() const { return mask_.IsEmpty() ? text() : displayT
 QString TMaskEdit::Text() const { return mask_.TextOf(EditText()); }
 
 void TMaskEdit::SetText(const QString& text) {
-    const QString edit = mask_.EditTextOf(text);
-    if (edit == EditText()) return;
     // The same text shown again (a record re-read when editing starts) keeps the cursor.
-    const int cursor = cursorPosition();
-    setText(edit);
-    if (hasFocus()) setCursorPosition(cursor);
+    const QString edit = mask_.EditTextOf(text);
+    if (edit != EditText()) setText(edit);
 }
 
 bool TMaskEdit::HasInput() const { return mask_.HasInput(EditText()); }

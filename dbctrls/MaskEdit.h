@@ -24,8 +24,8 @@ public:
     explicit TMaskEdit(QWidget* parent = nullptr);
 
     const QString& EditMask() const { return mask_.Mask(); }
-    // An empty mask makes a plain input. Setting a mask empties the input.
-    void SetEditMask(const QString& mask);
+    // An empty mask makes a plain input. The text shown stays, fitted to the new mask.
+    virtual void SetEditMask(const QString& mask);
     bool IsMasked() const { return !mask_.IsEmpty(); }
 
     bool UpperCase() const { return upperCase_; }
@@ -36,8 +36,7 @@ public:
     // The text as the input shows it: with a mask, the blank character in empty positions.
     QString EditText() const;
     // Shows a text; with a mask it is fitted to the mask's positions (TEditMask::EditTextOf).
-    // Nothing changes when the input shows that text already; the cursor of a focused
-    // input stays where it is.
+    // Nothing changes when the input shows that text already (the cursor stays).
     void SetText(const QString& text);
     // Whether the user has filled anything in: some input position with a mask, else any text.
     bool HasInput() const;
