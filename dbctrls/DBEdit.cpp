@@ -1,9 +1,6 @@
 #include "dbctrls/DBEdit.h"
 
-#include <QFocusEvent>
-#include <QTimer>
-
-#include "dbctrls/FieldText.h"
+#include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
 
@@ -12,11 +9,6 @@ TDBEdit::TDBEdit(QWidget* parent) : TMaskEdit(parent) {
     link_.OnUpdateData = [this] { UpdateField(); };
     SetEditGuard([this] { return link_.Edit(); });
     connect(this, &QLineEdit::textEdited, this, [this] { link_.Modified(); });
-}
-
-TDBEdit::~TDBEdit() {
-    link_.OnDataChange = nullptr;
-    link_.SetDataSource(nullptr);
 }
 
 void TDBEdit::ShowField() {
@@ -40,17 +32,7 @@ void TDBEdit::UpdateField() {
 
 void TDBEdit::focusOutEvent(QFocusEvent* event) {
     TMaskEdit::focusOutEvent(event);
-    // A menu or another window taking the focus does not leave the input.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
-    if (!link_.IsModified()) return;
-    try {
-        link_.UpdateRecord();
-    } catch (...) {
-        selectAll();
-        QTimer::singleShot(0, this, [this] { setFocus(); });
-        throw;
-    }
-    link_.Reset();
+    UpdateOnExit(link_, *this, *event);
 }
 
 }  // namespace lodgera::ui

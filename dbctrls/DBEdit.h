@@ -25,7 +25,6 @@ class TDBEdit : public TMaskEdit {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-    ~TDBEdit() override;
 
     db::TDataSource* DataSource() const { return link_.DataSource(); }
     void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }

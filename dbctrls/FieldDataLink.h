@@ -5,7 +5,8 @@
 // is null), OnEditingChange, OnUpdateData (write the pending value into Field()). A control
 // calls Edit() before it changes its value (false: refuse the change) and Modified() after;
 // only a modified control is asked for its value when the dataset posts (or when the
-// control hands it over itself through UpdateRecord()).
+// control hands it over itself through UpdateRecord()). A link that is destroyed calls no
+// hook (the base class detaches it after the hooks are gone), so a control may own its link.
 #pragma once
 
 #include <functional>
