@@ -6,7 +6,7 @@ namespace lodgera::ui {
 
 TDBCheckBox::TDBCheckBox(QWidget* parent) : TDBCheckBox(QString(), parent) {}
 
-TDBCheckBox::TDBCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+TDBCheckBox::TDBCheckBox(const QString& caption, QWidget* parent) : TFieldControl<QCheckBox>(caption, parent) {
     link_.OnDataChange = [this] { ShowField(); };
     ShowField();
 }

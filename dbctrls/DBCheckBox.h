@@ -7,32 +7,21 @@
 #pragma once
 
 #include <QCheckBox>
-#include <string>
 
-#include "db/datasource.h"
-#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
 
-class TDBCheckBox : public QCheckBox {
+class TDBCheckBox : public TFieldControl<QCheckBox> {
     Q_OBJECT
 public:
     explicit TDBCheckBox(QWidget* parent = nullptr);
     explicit TDBCheckBox(const QString& caption, QWidget* parent = nullptr);
 
-    db::TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
-    db::TField* Field() const { return link_.Field(); }
-
     const QString& ValueChecked() const { return valueChecked_; }
     void SetValueChecked(const QString& value);
     const QString& ValueUnchecked() const { return valueUnchecked_; }
     void SetValueUnchecked(const QString& value);
-
-    bool ReadOnly() const { return link_.ReadOnly; }
-    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
 protected:
     void nextCheckState() override;
@@ -42,7 +31,6 @@ private:
 
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
-    TFieldDataLink link_;
 };
 
 }  // namespace lodgera::ui

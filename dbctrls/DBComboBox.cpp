@@ -7,7 +7,7 @@
 
 namespace lodgera::ui {
 
-TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), edit_(new TMaskEdit) {
+TDBComboBox::TDBComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent), edit_(new TMaskEdit) {
     setEditable(true);
     setLineEdit(edit_);  // keeps the default completer: inline, letter case ignored
     setInsertPolicy(QComboBox::NoInsert);

@@ -8,34 +8,23 @@
 
 #include <QComboBox>
 #include <QStringList>
-#include <string>
 
-#include "db/datasource.h"
-#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
 
 class TMaskEdit;
 
-class TDBComboBox : public QComboBox {
+class TDBComboBox : public TFieldControl<QComboBox> {
     Q_OBJECT
 public:
     explicit TDBComboBox(QWidget* parent = nullptr);
-
-    db::TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
-    db::TField* Field() const { return link_.Field(); }
 
     // The list. Use this rather than QComboBox::addItems, which would change the text shown.
     void SetItems(const QStringList& items);
 
     bool UpperCase() const;
     void SetUpperCase(bool upperCase);
-    bool ReadOnly() const { return link_.ReadOnly; }
-    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
-
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -45,7 +34,6 @@ private:
     void ItemChosen(int index);
 
     TMaskEdit* edit_;
-    TFieldDataLink link_;
 };
 
 }  // namespace lodgera::ui

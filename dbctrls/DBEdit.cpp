@@ -4,7 +4,7 @@
 
 namespace lodgera::ui {
 
-TDBEdit::TDBEdit(QWidget* parent) : TMaskEdit(parent) {
+TDBEdit::TDBEdit(QWidget* parent) : TFieldControl<TMaskEdit>(parent) {
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] { UpdateField(); };
     SetEditGuard([this] { return link_.Edit(); });

@@ -13,28 +13,15 @@
 // the same date; a masked input with nothing filled in clears the field.
 #pragma once
 
-#include <string>
-
-#include "db/datasource.h"
-#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldControl.h"
 #include "dbctrls/MaskEdit.h"
 
 namespace lodgera::ui {
 
-class TDBEdit : public TMaskEdit {
+class TDBEdit : public TFieldControl<TMaskEdit> {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-
-    db::TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
-    db::TField* Field() const { return link_.Field(); }
-
-    // The input takes no typing even while the dataset could edit.
-    bool ReadOnly() const { return link_.ReadOnly; }
-    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
     void SetEditMask(const QString& mask) override;
 
@@ -44,8 +31,6 @@ protected:
 private:
     void ShowField();
     void UpdateField();
-
-    TFieldDataLink link_;
 };
 
 }  // namespace lodgera::ui

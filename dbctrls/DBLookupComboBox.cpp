@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent) {
     link_.OnDataChange = [this] { ShowField(); };
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::ItemChosen);
 }

@@ -12,23 +12,15 @@
 #pragma once
 
 #include <QComboBox>
-#include <string>
 
-#include "db/datasource.h"
-#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
 
-class TDBLookupComboBox : public QComboBox {
+class TDBLookupComboBox : public TFieldControl<QComboBox> {
     Q_OBJECT
 public:
     explicit TDBLookupComboBox(QWidget* parent = nullptr);
-
-    db::TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
-    db::TField* Field() const { return link_.Field(); }
 
     // REQUIRES: the list source outlives this control, or is set to null first.
     db::TDataSource* ListSource() const { return listSource_; }
@@ -37,9 +29,6 @@ public:
     void SetKeyField(std::string name);
     const std::string& ListField() const { return listField_; }
     void SetListField(std::string name);
-
-    bool ReadOnly() const { return link_.ReadOnly; }
-    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
     void showPopup() override;
 
@@ -58,7 +47,6 @@ private:
     void ShowField();
     void ItemChosen(int index);
 
-    TFieldDataLink link_;
     db::TDataSource* listSource_ = nullptr;
     std::string keyField_;
     std::string listField_;

@@ -8,7 +8,7 @@
 
 namespace lodgera::ui {
 
-TDBRadioGroup::TDBRadioGroup(QWidget* parent) : QGroupBox(parent), grid_(new QGridLayout(this)) {
+TDBRadioGroup::TDBRadioGroup(QWidget* parent) : TFieldControl<QGroupBox>(parent), grid_(new QGridLayout(this)) {
     link_.OnDataChange = [this] { ShowField(); };
     connect(&buttons_, &QButtonGroup::idClicked, this, &TDBRadioGroup::ButtonChosen);
 }

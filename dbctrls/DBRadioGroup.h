@@ -9,25 +9,17 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QStringList>
-#include <string>
 
-#include "db/datasource.h"
-#include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldControl.h"
 
 class QGridLayout;
 
 namespace lodgera::ui {
 
-class TDBRadioGroup : public QGroupBox {
+class TDBRadioGroup : public TFieldControl<QGroupBox> {
     Q_OBJECT
 public:
     explicit TDBRadioGroup(QWidget* parent = nullptr);
-
-    db::TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
-    db::TField* Field() const { return link_.Field(); }
 
     const QStringList& Items() const { return items_; }
     void SetItems(const QStringList& captions);
@@ -39,9 +31,6 @@ public:
     // The checked button's index, -1 for none; the value it stores ("" for none).
     int ItemIndex() const { return buttons_.checkedId(); }
     QString Value() const;
-
-    bool ReadOnly() const { return link_.ReadOnly; }
-    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
 private:
     QString ValueOf(int index) const;
@@ -55,7 +44,6 @@ private:
     int columns_ = 1;
     QButtonGroup buttons_;
     QGridLayout* grid_;
-    TFieldDataLink link_;
 };
 
 }  // namespace lodgera::ui

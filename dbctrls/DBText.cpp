@@ -4,7 +4,7 @@
 
 namespace lodgera::ui {
 
-TDBText::TDBText(QWidget* parent) : QLabel(parent) {
+TDBText::TDBText(QWidget* parent) : TFieldControl<QLabel>(parent) {
     setTextFormat(Qt::PlainText);
     link_.OnDataChange = [this] { setText(FieldText(link_.Field())); };
 }

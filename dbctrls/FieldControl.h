@@ -1,17 +1,40 @@
-// What the field controls share: the field's text as shown, and handing a pending value
-// over when a control is left.
+// What the field controls share: the binding to a field, the field's text as shown, and
+// handing a pending value over when a control is left.
 #pragma once
 
 #include <QString>
+#include <string>
 
+#include "db/datasource.h"
 #include "db/field.h"
+#include "dbctrls/FieldDataLink.h"
 
 class QFocusEvent;
 class QWidget;
 
 namespace lodgera::ui {
 
-class TFieldDataLink;
+// A field control: the Qt widget Base bound through its link to one field of the current
+// record of a data source.
+template <class Base>
+class TFieldControl : public Base {
+public:
+    using Base::Base;
+
+    db::TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(db::TDataSource* source) { link_.SetDataSource(source); }
+    const std::string& DataField() const { return link_.FieldName(); }
+    void SetDataField(std::string name) { link_.SetFieldName(std::move(name)); }
+    // The bound field; null while the dataset is closed or has no such field.
+    db::TField* Field() const { return link_.Field(); }
+
+    // The control takes no changes even while the dataset could edit.
+    bool ReadOnly() const { return link_.ReadOnly; }
+    void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
+
+protected:
+    TFieldDataLink link_;
+};
 
 // The field's text; empty for no field.
 QString FieldText(const db::TField* field);
