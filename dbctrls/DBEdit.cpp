@@ -8,6 +8,7 @@ TDBEdit::TDBEdit(QWidget* parent) : TFieldControl<TMaskEdit>(parent) {
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] { UpdateField(); };
     SetEditGuard([this] { return link_.Edit(); });
+    SetCharFilter([this](QChar c) { return !Field() || IsValidChar(*Field(), c); });
     connect(this, &QLineEdit::textEdited, this, [this] { link_.Modified(); });
 }
 

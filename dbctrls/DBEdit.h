@@ -3,7 +3,8 @@
 // It shows the field's text whenever the record, or that field, changes, and nothing while
 // the dataset is closed. Typing starts editing through the data source (AutoEdit); a key
 // that cannot start it (dataset closed or read-only, AutoEdit off, field read-only) is
-// refused. The typed text goes to the field when the record is posted (or earlier, when
+// refused, and so is a character that the field's kind does not take (a letter in a
+// number). The typed text goes to the field when the record is posted (or earlier, when
 // the input loses the focus); a text that the field cannot take (an invalid date) raises
 // its conversion error from there and the record stays in editing.
 //

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "dbctrls/FieldDataLink.h"
+#include "platform/formatsettings.h"
 
 namespace lodgera::ui {
 
@@ -17,6 +18,17 @@ QString FieldText(const db::TField* field) {
 bool IsTextField(const db::TField& field) {
     const db::TFieldType type = field.DataType();
     return type == db::ftString || type == db::ftFixedChar || type == db::ftWideString;
+}
+
+bool IsValidChar(const db::TField& field, QChar c) {
+    const bool sign = c == u'+' || c == u'-';
+    switch (field.ValueType()) {
+        case db::TVarType::Integer: return c.isDigit() || sign;
+        case db::TVarType::Float:
+            return c.isDigit() || sign || c == u'E' || c == u'e' ||
+                   c == QChar::fromLatin1(platform::FormatSettings().DecimalSeparator);
+        default: return true;
+    }
 }
 
 void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event) {

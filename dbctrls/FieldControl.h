@@ -40,6 +40,9 @@ protected:
 QString FieldText(const db::TField* field);
 // A text field, whose Size() is its width in characters.
 bool IsTextField(const db::TField& field);
+// Whether a character may be typed into the field: whole numbers take digits and signs,
+// other numbers also the decimal separator and an exponent; other kinds take anything.
+bool IsValidChar(const db::TField& field, QChar c);
 
 // Called from a control's focusOutEvent: a modified control hands its value to the field
 // when the focus goes to another control of the program (not to a menu or another

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 namespace lodgera::ui {
 
@@ -70,6 +71,11 @@ void TMaskEdit::PasteCased() { insert(Cased(QGuiApplication::clipboard()->text()
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
     const bool typing = IsTypingKey(event);
+    const QString typed = event->text();
+    if (typing && filter_ && !std::all_of(typed.begin(), typed.end(), filter_)) {
+        event->accept();
+        return;
+    }
     if ((typing || IsEditingKey(event)) && !isReadOnly() && !BeginChange()) {
         event->accept();
         return;

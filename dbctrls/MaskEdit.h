@@ -9,6 +9,7 @@
 //
 // Every change that the user makes (typing, deleting, cutting, pasting, undoing) first
 // asks the edit guard, if one is set; when it answers false the change does not happen.
+// A typed character that the character filter refuses is dropped before the guard is asked.
 #pragma once
 
 #include <QLineEdit>
@@ -42,6 +43,7 @@ public:
     bool HasInput() const;
 
     void SetEditGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+    void SetCharFilter(std::function<bool(QChar)> filter) { filter_ = std::move(filter); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +58,7 @@ private:
     TEditMask mask_;
     bool upperCase_ = false;
     std::function<bool()> guard_;
+    std::function<bool(QChar)> filter_;
 };
 
 }  // namespace lodgera::ui

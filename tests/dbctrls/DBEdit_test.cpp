@@ -8,6 +8,7 @@
 #include "dbctrls/DBEdit.h"
 #include "FieldControlsFixture.h"
 #include "platform/convert.h"
+#include "platform/formatsettings.h"
 
 using namespace lodgera;
 using testing::AddRecord;
@@ -195,6 +196,31 @@ private slots:
         hostia_->Post();
         QCOMPARE(hostia_->State(), db::dsBrowse);
         QCOMPARE(hostia_->FieldByName("D_NAR").AsDateTime(), platform::EncodeDate(2016, 3, 31));
+    }
+
+    void numberInputsTakeOnlyNumberCharacters() {
+        auto reserve = tables_->Open("RESERVE.DBF");
+        AddRecord(*reserve, {{"N1", "2"}, {"CENA", "78"}});
+        db::TDataSource source(reserve.get());
+        TDBEdit n1, cena;
+        n1.SetDataSource(&source);
+        n1.SetDataField("N1");
+        cena.SetDataSource(&source);
+        cena.SetDataField("CENA");
+        QVERIFY(testing::ShowFocused(n1));
+        QTest::keyClicks(&n1, "a");
+        QCOMPARE(reserve->State(), db::dsBrowse);  // a refused key does not start editing
+        QTest::keyClicks(&n1, "x3.");
+        QCOMPARE(n1.text(), "23");
+        QVERIFY(testing::ShowFocused(cena));
+        cena.selectAll();
+        const QString decimal(QChar::fromLatin1(platform::FormatSettings().DecimalSeparator));
+        QTest::keyClicks(&cena, "-1x2");
+        TypeText(&cena, decimal + "5E1");
+        QCOMPARE(cena.text(), "-12" + decimal + "5E1");
+        reserve->Post();
+        QCOMPARE(reserve->FieldByName("N1").AsInteger(), 23);
+        QCOMPARE(reserve->FieldByName("CENA").AsFloat(), -125.0);
     }
 
     void accessibleNameAndValue() {
