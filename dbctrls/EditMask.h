@@ -7,7 +7,8 @@
 // l letter, A letter or digit (required), a letter or digit, C any character (required),
 // c any character; / the date separator of the format settings (as they are when the
 // mask is made) and : the time separator; _ a blank; > upper case, < lower case,
-// <> as typed for the positions that follow; \x the character x itself; ! is accepted and ignored; anything else is a literal.
+// <> as typed for the positions that follow; \x the character x itself; ! is accepted
+// and ignored; anything else is a literal.
 // Save-literals "0" leaves the literals out of the text (default "1"); blank defaults to "_".
 #pragma once
 
