@@ -3,6 +3,8 @@
 #include <QShowEvent>
 
 #include "app/LodgeraDM.h"
+#include "platform/qt/qt_filedialogs.h"
+#include "printing/HostiaPrinting.h"
 #include "dbctrls/DBEdit.h"
 #include "guestbook/GuestFilters.h"
 #include "guestbook/QuickLookup.h"
@@ -17,7 +19,9 @@ bool Editing(const db::TDataSet& ds) { return ds.State() == db::dsEdit || ds.Sta
 
 THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipboard& clipboard,
                          const TImageList& images, QWidget* parent)
-    : QWidget(parent), dm_(dm), dialogs_(dialogs), clipboard_(clipboard), lookup_(std::make_unique<TQuickLookup>(dm)) {
+    : QWidget(parent), dm_(dm), dialogs_(dialogs), clipboard_(clipboard),
+      ownFileDialogs_(std::make_unique<platform::TQtFileDialogs>()), fileDialogs_(ownFileDialogs_.get()),
+      lookup_(std::make_unique<TQuickLookup>(dm)) {
     setObjectName("HostiaForm");
     setWindowTitle(QStringLiteral("Kniha hostí"));
     // "MS Sans Serif" 8 points of the design: the platform's sans-serif face, 11 pixels high.
@@ -86,8 +90,27 @@ void THostiaForm::tbZmazClick() {
 
 void THostiaForm::tbKoniecClick() { close(); }
 
-void THostiaForm::tbTlacClick() {}
+void THostiaForm::tbTlacClick() {
+    if (!dm_.THostia.Active()) return;
+    const auto userFunction = [this](const std::string& name, const std::array<std::string, 3>& args,
+                                     printing::report::TReportCalc& calc, printing::report::TRValue& result) {
+        frHostiaUserFunction(name, args, calc, result);
+    };
+    printing::TlacKnihyHosti(dm_.THostia, {dialogs_, *fileDialogs_, dm_.Clock()}, this,
+                             userFunction);
+}
 
-void THostiaForm::mnuTlacHlaseniePobytuClick() {}
+void THostiaForm::mnuTlacHlaseniePobytuClick() {
+    if (dm_.THostia.Active()) printing::TlacHlaseniePobytu(dm_.THostia);
+}
+
+void THostiaForm::mnuHlaseniePobytuPdfClick() {
+    if (dm_.THostia.Active()) printing::HlaseniePobytuDoPdf(dm_.THostia, *fileDialogs_);
+}
+
+void THostiaForm::frHostiaUserFunction(const std::string& name, const std::array<std::string, 3>& args,
+                                       printing::report::TReportCalc& calc, printing::report::TRValue& result) {
+    printing::HostiaUserFunction(name, args, calc, result);
+}
 
 }  // namespace lodgera::ui

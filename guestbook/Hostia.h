@@ -8,6 +8,8 @@
 // the table. Failures of the commands propagate to the application's error box.
 #pragma once
 
+#include <array>
+
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +17,8 @@
 
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
+#include "platform/filedialogs.h"
+#include "printing/report/ReportCalc.h"
 
 class QAbstractButton;
 class QFrame;
@@ -42,6 +46,10 @@ public:
     THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipboard& clipboard, const TImageList& images,
                 QWidget* parent = nullptr);
     ~THostiaForm() override;
+
+    // The file dialogs through which the preview and the PDF commands ask for files (not
+    // owned); the platform's own dialogs until one is set.
+    void SetFileDialogs(platform::IFileDialogs& fileDialogs) { fileDialogs_ = &fileDialogs; }
 
     // The filter expression computed when the window was last shown; the filter panel
     // falls back to it when all its inputs are empty.
@@ -83,17 +91,22 @@ private:
     void mnuCopyClick();
     void mnuToClipboardClick();
 
-    // ---- Printing: the guest book report ("Tlač", "&Tlač") and the registration-of-stay
-    // printout ("Hlásenie pobytu") run from these two handlers; nothing happens until the
-    // printing commands exist.
+    // ---- Printing (Hostia.cpp): the guest book report ("Tlač", "&Tlač": print or preview),
+    // the registration-of-stay form of the current guest ("Hlásenie pobytu", and as PDF),
+    // and the report's user function FNPLATIDAN (the tax rule).
     void tbTlacClick();
     void mnuTlacHlaseniePobytuClick();
+    void mnuHlaseniePobytuPdfClick();
+    void frHostiaUserFunction(const std::string& name, const std::array<std::string, 3>& args,
+                              printing::report::TReportCalc& calc, printing::report::TRValue& result);
 
     void FocusSurname();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
     platform::IClipboard& clipboard_;
+    std::unique_ptr<platform::IFileDialogs> ownFileDialogs_;
+    platform::IFileDialogs* fileDialogs_;
     std::string DefaultFilter_;
     // The look-up counter, kept beside the spare dataset Query.
     std::unique_ptr<TQuickLookup> lookup_;

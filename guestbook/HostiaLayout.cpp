@@ -97,6 +97,7 @@ void THostiaForm::CreatePopupMenu(const TImageList& images) {
     tlac->setObjectName("mnuTlacMenu");
     tlac->menuAction()->setObjectName("mnuTlac");
     add(tlac, "mnuTlacHlaseniePobytu", QStringLiteral("Hlásenie pobytu"), &THostiaForm::mnuTlacHlaseniePobytuClick);
+    add(tlac, "mnuHlaseniePobytuPdf", QStringLiteral("Hlásenie pobytu do PDF"), &THostiaForm::mnuHlaseniePobytuPdfClick);
     add(popupHostia, "mnuToClipboard", QStringLiteral("Do schránky"), &THostiaForm::mnuToClipboardClick)
         ->setIcon(images.Icon(6));
     connect(DBgHostia, &TDBGrid::ContextMenuRequested, popupHostia,

@@ -27,6 +27,7 @@
 #include "platform/convert.h"
 #include "platform/fake_clipboard.h"
 #include "platform/qt/qt_clipboard.h"
+#include "printer_fixture.h"
 
 using namespace lodgera;
 using platform::EncodeDate;
@@ -517,6 +518,33 @@ private slots:
         PopupItem(1, "mnuToClipboard");
         QCOMPARE(clipboard_.Text(), std::string(" KOVÁČ\r\n3\r\n"));
         QCOMPARE(clipboard_.Writes(), 2);
+    }
+
+    void printingCommandsReachThePrinter() {
+        platform::TFakePrinter& printer = printing::test::ResetFakePrinter();
+        StartWithFiveGuests();
+        PopupItem(0, "mnuTlacHlaseniePobytu");
+        QCOMPARE(printer.Documents().size(), std::size_t{1});
+        QCOMPARE(printer.Documents()[0].Title, std::string("Hlasenie pobytu"));
+        bool surname = false;
+        for (const auto& op : printer.Documents()[0].Pages.at(0)) surname = surname || op.Text == "HORVÁTH";
+        QVERIFY(surname);
+
+        Dialogs().QueueAnswer(TModalResult::mrYes);
+        Click("BitBtnTlac");
+        QCOMPARE(Dialogs().Calls().back().Text, std::string("Tlačiť na tlačiareň ?"));
+        QCOMPARE(Dialogs().Calls().back().Caption, std::string("Tlač"));
+        QCOMPARE(printer.Documents().size(), std::size_t{2});
+        QVERIFY(printer.Documents()[1].Ended);
+
+        Dialogs().QueueAnswer(TModalResult::mrNo);
+        Click("BitBtnTlac");
+        QCOMPARE(printer.Documents().size(), std::size_t{2});
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("lodgera::printing::report::TReportPreview") && w->isVisible()) preview = w;
+        QVERIFY(preview);
+        preview->close();
     }
 
     void qtClipboardReplacesTheSystemText() {
