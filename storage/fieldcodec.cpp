@@ -69,6 +69,11 @@ bool AllZero(const char* p, int n) {
         if (p[i] != 0) return false;
     return true;
 }
+// A date of zeros only ("00000000", and its time too): how other programs write a
+// null date.
+bool AllZeroDate(std::string_view text) {
+    return text.size() >= 8 && text.find_first_not_of('0') == std::string_view::npos;
+}
 bool AllBlank(const char* p, int n) {
     for (int i = 0; i < n; ++i)
         if (p[i] != ' ') return false;
@@ -233,10 +238,14 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
     text = TrimLeft(text);
     if (text.empty()) return false;
     switch (f.FieldType) {
-    case ftBoolean:
+    case ftBoolean: {
+        // Other programs sharing these files write Y for yes and ? for "not set".
+        const char c = text.front();
+        if (c == '?') return false;
         out.Kind = TFieldValue::vkBoolean;
-        out.Boolean = text.front() == 'T' || text.front() == 't';
+        out.Boolean = c == 'T' || c == 't' || c == 'Y' || c == 'y';
         return true;
+    }
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -244,10 +253,12 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         if (!ParseFloat(text, out.Float)) out.Float = 0;
         return true;
     case ftDate:
+        if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
         return true;
     case ftDateTime: {
+        if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
         if (out.Float != 0 && text.size() >= 14) {
