@@ -42,7 +42,9 @@ class Case(unittest.TestCase):
 
     def table(self, fields=ROOMS, level="4", rows=b"", name="T.DBF"):
         path = self.path(name)
-        self.ok("create", path, "--level", level, "--language", "0xC8", *fields)
+        # Level 3 keeps no language byte; no level-7 driver name carries code page 1250.
+        language = {"3": [], "7": ["--language", "0x1F"]}.get(level, ["--language", "0xC8"])
+        self.ok("create", path, "--level", level, *language, *fields)
         if rows:
             self.ok("import", path, "-", stdin=rows)
         return path
@@ -207,12 +209,27 @@ class CreateAndInfo(Case):
         self.assertEqual(len(data), 32 + 2 * 32 + 1 + 1)
         self.assertEqual(data[-2:], b"\x0d\x1a")
 
+    def test_language_byte_at_levels_3_and_7(self):
+        # Level 3: none, or 0 (none); level 7: a byte whose code page its driver name carries.
+        for level, language, code_page in [("3", None, "none"), ("3", "0", "none"), ("7", "0x1F", "852"),
+                                           ("7", "0x57", "1252"), ("4", "0xC8", "1250")]:
+            with self.subTest(level=level, language=language):
+                path = self.path("L%s_%s.DBF" % (level, language))
+                option = ["--language", language] if language else []
+                self.ok("create", path, "--level", level, *option, "NAME:C:5")
+                self.assertRegex(self.ok("info", path).decode(), r"Code page:\s+%s\b" % code_page)
+
     def test_create_refusals(self):
         existing = self.table()
         cases = [
             ([existing, "--level", "4", "A:C:1"], "already exists"),
             (["X.DBF", "--level", "5", "A:C:1"], "Level 5 is not one of 3, 4, 7, 25, 30"),
             (["X.DBF", "--level", "4", "--language", "0x100", "A:C:1"], "language byte"),
+            # A dBASE III table keeps no language byte; no level-7 driver name carries 1250.
+            (["X.DBF", "--level", "3", "--language", "0xC8", "A:C:1"], "cannot be given at level 3"),
+            (["X.DBF", "--level", "7", "--language", "0xC8", "A:C:1"],
+             "Language byte 0xC8 cannot be given at level 7: no level-7 language driver name carries its code page 1250"),
+            (["X.DBF", "--level", "7", "--language", "0x05", "A:C:1"], "it names no code page"),
             (["X.DBF", "--level", "4", "A:Z:1"], 'unknown type "Z"'),
             (["X.DBF", "--level", "4", "A:C"], "type C needs a length"),
             (["X.DBF", "--level", "4", "A:C:0"], "at least 1"),
