@@ -52,7 +52,10 @@ bool CreateEmptyMemoFile(platform::IFileSystem& fs, const std::string& fileName,
         header[20] = static_cast<unsigned char>(blockLength);
         header[21] = static_cast<unsigned char>(blockLength >> 8);
     }
-    auto file = fs.Open(fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone, true);
+    // A new memo file is made new, never through a link planted at its name.
+    auto file = fs.Exists(fileName)
+                    ? fs.Open(fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone, false)
+                    : fs.CreateNew(fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
     return file->Truncate(0) && file->WriteAt(0, header.data(), header.size()) == 512;
 }
 

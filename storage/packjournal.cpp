@@ -80,11 +80,13 @@ std::string JournalText(const std::string& tableFileName, const TPackJournal& jo
     return text + "end\n";
 }
 
+// Writes text as a new file at path: whatever had the name (a stopped write's leftover, or
+// a link) is removed first, and the file is made new, never through a link.
 bool WriteWhole(platform::IFileSystem& fs, const std::string& path, const std::string& text) {
     try {
-        auto file = fs.Open(path, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone, true);
-        return file->Truncate(0) &&
-               file->WriteAt(0, text.data(), text.size()) == static_cast<std::int64_t>(text.size()) &&
+        fs.Remove(path);
+        auto file = fs.CreateNew(path, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+        return file->WriteAt(0, text.data(), text.size()) == static_cast<std::int64_t>(text.size()) &&
                file->Sync();
     } catch (const platform::EFOpenError&) {
         return false;
