@@ -93,10 +93,39 @@ class DumpAndImport(Case):
                 with open(path, "rb") as f:
                     self.assertIn(stored, f.read())
                 self.assertEqual(self.ok("dump", path), "NAME\r\nČERNÝ Ťažký\r\n".encode())
-                # A character the code page lacks becomes ?; the width counts characters.
-                self.ok("import", path, "-", stdin="NAME\nŤ€ŽŽŽŽŽŽŽŽŽ\n".encode())
-                self.assertEqual(self.ok("dump", path).split(b"\r\n")[-2], "Ť?ŽŽŽŽŽŽŽŽŽ".encode()
-                                 if language == "0x87" else "Ť€ŽŽŽŽŽŽŽŽŽ".encode())
+                # The width counts the code page's bytes, not UTF-8's.
+                self.ok("import", path, "-", stdin="NAME\nŤ€ŽŽŽŽŽŽŽŽŽ\n".encode() if language == "0xC8"
+                        else "NAME\nŤŽŽŽŽŽŽŽŽŽŽ\n".encode())
+                self.assertEqual(len(self.ok("dump", path).split(b"\r\n")), 4)
+
+    def test_text_the_code_page_cannot_hold_is_refused_unless_a_replacement_is_chosen(self):
+        # Code page 852 has no euro sign; no code page holds ill-formed UTF-8.
+        path = self.path("T.DBF")
+        self.ok("create", path, "--level", "4", "--language", "0x87", "ID:N:2", "NAME:C:11", "NOTE:M")
+        self.ok("import", path, "-", stdin=b"ID,NAME\n1,plain\n")
+        cases = [
+            ("ID,NAME\n2,Ť€Ž\n".encode(), ['line 2, column 2 (NAME)', '"€" (U+20AC) at position 3',
+                                            "not in the table's code page 852"]),
+            (b"ID,NOTE\n2,ok \xc3\n", ["line 2, column 2 (NOTE)", "not valid UTF-8 (byte 0xC3 at position 4)"]),
+            (b"ID,NAME\n2,\xed\xa0\x80\n", ["line 2, column 2 (NAME)", "not valid UTF-8 (byte 0xED at position 1)"]),
+            (b"ID,NAME\n2,a\xffb\n", ["line 2, column 2 (NAME)", "byte 0xFF at position 2"]),
+        ]
+        for csv, fragments in cases:
+            with self.subTest(csv=csv):
+                message = self.fails("import", path, "-", stdin=csv)
+                for fragment in fragments:
+                    self.assertIn(fragment, message)
+                # Ill-formed UTF-8 is refused with a replacement character too.
+                if b"\xff" in csv:
+                    self.assertIn("not valid UTF-8", self.fails("import", path, "-", "--replace", "?", stdin=csv))
+        self.assertEqual(self.ok("dump", path), b"ID,NAME,NOTE\r\n1,plain,\r\n")
+
+        self.ok("import", path, "-", "--replace", "_", stdin="ID,NAME,NOTE\n3,Ť€Ž,a€b\n".encode())
+        self.assertEqual(self.ok("dump", path).split(b"\r\n")[2], "3,Ť_Ž,a_b".encode())
+        for bad in ["€", "ab", ""]:
+            with self.subTest(replacement=bad):
+                self.fails("import", path, "-", "--replace", bad, stdin=b"ID\n4\n")
+        self.assertNotIn(b"4", self.ok("dump", path))
 
     def test_dump_import_round_trip_at_the_binary_levels(self):
         cases = [
