@@ -67,6 +67,8 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     const bool autoInc = std::any_of(defs.begin(), defs.end(), [](const TDbfFieldDef& f) { return f.AutoIncStep > 0; });
     const bool blob = std::any_of(defs.begin(), defs.end(), [](const TDbfFieldDef& f) { return f.IsBlob(); });
     if (vfp) level_ = LevelVisualFoxPro;
+    if (blob && memoBlockSize > 0 && (memoBlockSize < MinMemoBlockLength || memoBlockSize > 0xFFFF))
+        throw EDbfError("Memo block length " + std::to_string(memoBlockSize) + " is outside 32-65535.");
 
     // Visual FoxPro: a null bit for each nullable field, a length bit for each V/Q field.
     int bits = 0;

@@ -1,6 +1,8 @@
 // TDbf: opening, closing, field definitions, the translation mode and table creation.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
@@ -82,11 +84,24 @@ void TDbf::BuildFieldDefs(const TDbfFile& file, bool bind) {
     if (bind) storedFields_.clear();
     // A file without a usable structure shows no fields and no records.
     if (file.ForceClose()) return;
+    // Names are made unique: a second "NAME" becomes "NAME2", a third "NAME3" (the first
+    // number whose name is free). The names taken, in upper case, and the number to try
+    // next for each name keep this linear in the number of fields.
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> nextNumber;
+    const auto key = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return name;
+    };
     for (const TDbfFieldDef& f : file.FieldDefs()) {
         if (f.IsSystemField) continue;
-        // Names are made unique: a second "NAME" becomes "NAME2", a third "NAME3".
         std::string name = f.FieldName;
-        for (int k = 2; FieldDefs().IndexOf(name) >= 0; ++k) name = f.FieldName + std::to_string(k);
+        if (!taken.insert(key(name)).second) {
+            int& k = nextNumber.try_emplace(key(f.FieldName), 2).first->second;
+            while (!taken.insert(key(name = f.FieldName + std::to_string(k))).second) ++k;
+            ++k;
+        }
         const bool sized = f.FieldType == ftString || f.FieldType == ftBytes || f.FieldType == ftVarBytes;
         db::TFieldDef& def = FieldDefs().Add(std::move(name), f.FieldType, sized ? f.Size : 0, false);
         def.Precision = f.Precision;
