@@ -8,18 +8,11 @@
 #include "storage/dbf_memo.h"
 #include "storage/lang/dbf_lang.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
 namespace {
-
-void PutLE16(char* p, std::uint32_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
 
 // Types that only Visual FoxPro stores: a FoxPro table that has one becomes one.
 bool TurnsVisualFoxPro(const TDbfFieldDef& f) {

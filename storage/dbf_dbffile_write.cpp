@@ -21,6 +21,7 @@
 
 #include "storage/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
@@ -29,14 +30,6 @@ namespace {
 constexpr const char* ReadOnlyMessage = db::msg::DataSetReadOnly;
 constexpr const char* RecordNotFound = db::msg::RecordNotFound;
 
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
-std::uint32_t LE32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
 
 }  // namespace
 
@@ -144,7 +137,7 @@ std::int64_t TDbfFile::Insert(char* record) {
             const TDbfFieldDef& f = fields_[i];
             if (f.FieldType != ftAutoInc) continue;
             char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
-            const std::int64_t value = std::max<std::uint32_t>(LE32(next), 1);
+            const std::int64_t value = std::max<std::uint32_t>(GetLE32(next), 1);
             try {
                 codec_.Write(f, record, TFieldValue::OfInteger(value));
             } catch (...) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/dbf_common.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
@@ -12,20 +13,6 @@ namespace {
 
 constexpr int HeaderSize = 512;
 constexpr unsigned char EndOfText = 0x1A;
-
-std::uint32_t GetLE32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
-}
-std::uint32_t GetBE32(const unsigned char* u) {
-    return (static_cast<std::uint32_t>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
-}
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
-void PutBE32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
-}
 
 // Releases the header lock on every way out of an append.
 class THeaderLock {
@@ -206,10 +193,7 @@ std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t oldLength, co
 
 // --- dBASE ---------------------------------------------------------------------------
 
-int TDbaseMemoFile::GetBlockLength() const {
-    const auto* h = reinterpret_cast<const unsigned char*>(Header());
-    return h[20] | (h[21] << 8);
-}
+int TDbaseMemoFile::GetBlockLength() const { return static_cast<int>(GetLE16(Header() + 20)); }
 
 std::int64_t TDbaseMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
     // The marker is honoured at level 3 too: a dBASE IV table without a language byte opens
@@ -224,10 +208,7 @@ std::int64_t TDbaseMemoFile::GetNextFreeBlock() const { return GetLE32(Header())
 
 void TDbaseMemoFile::SetNextFreeBlock(std::int64_t block) { PutLE32(Header(), static_cast<std::uint32_t>(block)); }
 
-void TDbaseMemoFile::SetBlockLength(int length) {
-    Header()[20] = static_cast<char>(length);
-    Header()[21] = static_cast<char>(length >> 8);
-}
+void TDbaseMemoFile::SetBlockLength(int length) { PutLE16(Header() + 20, static_cast<std::uint32_t>(length)); }
 
 int TDbaseMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
     buffer[0] = 0xFF;
@@ -240,31 +221,25 @@ int TDbaseMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) co
 
 // --- FoxPro --------------------------------------------------------------------------
 
-int TFoxProMemoFile::GetBlockLength() const {
-    const auto* h = reinterpret_cast<const unsigned char*>(Header());
-    return (h[6] << 8) | h[7];
-}
+int TFoxProMemoFile::GetBlockLength() const { return static_cast<int>(GetBE16(Header() + 6)); }
 
 std::int64_t TFoxProMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
-    return GetBE32(firstBlock + 4);
+    return GetBE32(reinterpret_cast<const char*>(firstBlock) + 4);
 }
 
 std::int64_t TFoxProMemoFile::GetNextFreeBlock() const {
-    return GetBE32(reinterpret_cast<const unsigned char*>(Header()));
+    return GetBE32(Header());
 }
 
 void TFoxProMemoFile::SetNextFreeBlock(std::int64_t block) {
-    PutBE32(reinterpret_cast<unsigned char*>(Header()), static_cast<std::uint32_t>(block));
+    PutBE32(Header(), static_cast<std::uint32_t>(block));
 }
 
-void TFoxProMemoFile::SetBlockLength(int length) {
-    Header()[6] = static_cast<char>(length >> 8);
-    Header()[7] = static_cast<char>(length);
-}
+void TFoxProMemoFile::SetBlockLength(int length) { PutBE16(Header() + 6, static_cast<std::uint32_t>(length)); }
 
 int TFoxProMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
-    PutBE32(buffer, 1);  // type: text
-    PutBE32(buffer + 4, static_cast<std::uint32_t>(length));
+    PutBE32(reinterpret_cast<char*>(buffer), 1);  // type: text
+    PutBE32(reinterpret_cast<char*>(buffer) + 4, static_cast<std::uint32_t>(length));
     return 8;
 }
 

@@ -19,7 +19,8 @@ constexpr std::size_t MaxJournalSize = 64 * 1024;
 
 bool ValidPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return IsPathSeparator(c) || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // The fields of a line, separated by tabs (names may hold blanks).
@@ -98,11 +99,9 @@ bool WriteWhole(platform::IFileSystem& fs, const std::string& path, const std::s
 std::string PackJournalName(const std::string& tableFileName) { return tableFileName + ".pack"; }
 
 std::string NumberedName(const std::string& fileName, int n) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::size_t dot = fileName.find_last_of('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::size_t dot = ExtensionDot(fileName);
     const std::string suffix = "_" + std::to_string(n);
-    return hasExt ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
+    return dot != std::string::npos ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
 }
 
 bool CanJournal(const std::string& path) { return ValidPlainName(PlainName(path)); }
