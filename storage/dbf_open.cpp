@@ -14,7 +14,7 @@
 namespace lodgera::storage {
 
 void TDbf::InternalOpen() {
-    // 1. Nothing of an earlier opening is kept.
+    // Nothing of an earlier opening is kept.
     ReleaseFilter();
     cursor_.reset();
     readAhead_.reset();
@@ -25,7 +25,7 @@ void TDbf::InternalOpen() {
     if (Storage == stoMemory) throw EDbfError("Tables in memory are not supported.");
     const std::string fileName = PhysicalFileName();
 
-    // 2. A missing table is created when the open mode says so and nobody objects.
+    // A missing table is created when the open mode says so and nobody objects.
     if ((OpenMode == omAutoCreate || OpenMode == omTemporary) && !fs_.Exists(fileName)) {
         bool doCreate = true;
         if (BeforeAutoCreate) BeforeAutoCreate(*this, doCreate);
@@ -33,13 +33,13 @@ void TDbf::InternalOpen() {
         CreateTableFile(fileName);
     }
     try {
-        OpenTableFile();                    // 3.
-        tableLevel_ = file_->DbfVersion();  // 4.
+        OpenTableFile();
+        tableLevel_ = file_->DbfVersion();  // the file's level, whatever was asked
         recordLength_ = file_->ForceClose() ? 0 : static_cast<std::size_t>(file_->RecordLength());
-        BuildFieldDefs(*file_, true);       // 5.
+        BuildFieldDefs(*file_, true);
         AllocateBlobs();
-        DecideTranslation();                // 6.
-        // 7. Buffers: the scratch of text translation (a code page character may take up
+        DecideTranslation();
+        // Buffers: the scratch of text translation (a code page character may take up
         // to three bytes in UTF-8); the temporary record buffer is made at its first use.
         int widest = 0;
         for (const TDbfFieldDef* f : storedFields_) widest = std::max(widest, f->Width);
@@ -48,12 +48,12 @@ void TDbf::InternalOpen() {
         zeroTerminated_.assign(static_cast<std::size_t>(widest) + 1, 0);
         tempBuffer_.clear();
         if (!file_->ForceClose()) {
-            OpenDeclaredIndexes();  // 8.
+            OpenDeclaredIndexes();
             CompleteIndexDefs();
         }
-        ParseFilterAtOpen();  // 9.
-        SelectIndex();        // 10. (11: no master-detail range.)
-        if (cursor_) cursor_->First();  // 12.
+        ParseFilterAtOpen();
+        SelectIndex();  // no master-detail range follows: the dataset has none
+        if (cursor_) cursor_->First();
     } catch (...) {
         cursor_.reset();
         readAhead_.reset();
