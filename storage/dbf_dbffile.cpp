@@ -61,11 +61,6 @@ int EncodedWidth(const TDbfFieldDef& f, int level) {
     }
 }
 
-TIndexFileOpener& ProductionIndexOpener() {
-    static TIndexFileOpener opener = OpenProductionIndexFile;
-    return opener;
-}
-
 const platform::TSystemClock& SystemClock() {
     static const platform::TSystemClock clock;
     return clock;
@@ -73,9 +68,7 @@ const platform::TSystemClock& SystemClock() {
 
 }  // namespace
 
-void SetProductionIndexOpener(TIndexFileOpener opener) { ProductionIndexOpener() = std::move(opener); }
-
-TDbfFile::TDbfFile(platform::IFileSystem& fs) : TPagedFile(fs) {}
+TDbfFile::TDbfFile(platform::IFileSystem& fs) : TPagedFile(fs), indexOpener_(OpenProductionIndexFile) {}
 
 TDbfFile::~TDbfFile() {
     try {
@@ -298,8 +291,8 @@ void TDbfFile::OpenProductionIndex(bool& changed) {
         }
         return;
     }
-    if (ProductionIndexOpener()) {
-        if (auto index = ProductionIndexOpener()(*this, name)) indexFiles_.push_back(std::move(index));
+    if (indexOpener_) {
+        if (auto index = indexOpener_(*this, name)) indexFiles_.push_back(std::move(index));
     }
 }
 

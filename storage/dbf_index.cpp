@@ -97,7 +97,7 @@ void TDbf::SelectIndex() {
         indexName_.clear();
     }
     physicalOrder_ = index == nullptr;
-    if (!readAhead_) readAhead_ = std::make_unique<TRecordReadAhead>(*file_);
+    if (!readAhead_) readAhead_ = std::make_unique<TRecordReadAhead>(*file_, Clock());
     cursor_->SetPhysicalRecNo(physical);
     if (State() == db::dsBrowse) {
         CursorPosChanged();

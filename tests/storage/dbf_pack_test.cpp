@@ -54,8 +54,6 @@ struct TRow {
 
 class PackTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetProductionIndexOpener(OpenProductionIndexFile); }
-
     // T.DBF (level 4, NAME C(20), NOTE M) with a memo file and a production index tag NAME;
     // records 2, 5, 8, ... flagged deleted.
     void Build(int count) {
