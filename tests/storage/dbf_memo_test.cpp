@@ -30,8 +30,9 @@ class MemoTest : public ::testing::Test {
 protected:
     std::unique_ptr<IMemoFile> Open(int level, int block = 512,
                                     TPagedFileMode mode = TPagedFileMode::pfExclusiveOpen) {
-        if (!platform::DefaultFileSystem().Exists(path_))
+        if (!platform::DefaultFileSystem().Exists(path_)) {
             EXPECT_TRUE(CreateEmptyMemoFile(platform::DefaultFileSystem(), path_, level, block));
+        }
         return OpenMemoFile(platform::DefaultFileSystem(), path_, level, mode, block);
     }
 
