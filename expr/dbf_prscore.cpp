@@ -77,13 +77,14 @@ void TCustomExpressionParser::Compile(std::string_view text) {
     } guard{FCompiling};
     FCompiling = &state;
 
-    // 1-2. Tokens and their checks; 3. the tree; 4. the argument check.
+    // Tokens and their checks, the tree, the check of every call's arguments.
     const TExprCollection tokens = Tokenize(text, state);
     TTokenChecker::Check(tokens);
     std::unique_ptr<TExprNode> root = TExprTreeBuilder(tokens).Build();
     TArgumentChecker(state.List, [&](const std::string& name) { return ResolveFromHook(name, state); })
         .Check(*root);
-    // 5. Leaves read their words' values; 6. folding; 7. the chain (built by the expression).
+    // Leaves bound to their words' values, constants folded, the evaluation chain (built by
+    // the expression).
     TEvalChain::Bind(*root, FCaseMapper.get());
     TConstantFolder(state.Words, FCaseMapper.get()).Fold(root);
     FCurrent = std::make_unique<TCompiledExpression>(std::move(root), std::move(state.Words));

@@ -7,6 +7,12 @@ namespace lodgera::platform {
 
 TDateTime IClock::Today() const { return std::trunc(Now()); }
 
+std::int64_t IClock::MonotonicNanoseconds() const {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 TDateTime TSystemClock::Now() const {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

@@ -49,6 +49,13 @@ std::unique_ptr<IFile> TFaultFileSystem::Open(const std::string& path, TFileAcce
     return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_);
 }
 
+std::unique_ptr<IFile> TFaultFileSystem::CreateNew(const std::string& path, TFileAccess access,
+                                                   TFileShare share) {
+    return std::make_unique<TFaultFile>(base_.CreateNew(path, access, share), state_);
+}
+
+bool TFaultFileSystem::NameTaken(const std::string& path) { return base_.NameTaken(path); }
+
 bool TFaultFileSystem::Remove(const std::string& path) { return base_.Remove(path); }
 
 bool TFaultFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -42,6 +42,8 @@ public:
     bool Exists(const std::string& path) override;
     std::unique_ptr<IFile> Open(const std::string& path, TFileAccess access, TFileShare share,
                                 bool create) override;
+    std::unique_ptr<IFile> CreateNew(const std::string& path, TFileAccess access, TFileShare share) override;
+    bool NameTaken(const std::string& path) override;
     bool Remove(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool SyncFolder(const std::string& folder) override;

@@ -115,8 +115,36 @@ public:
 
     std::unique_ptr<IFile> Open(const std::string& path, TFileAccess access, TFileShare share,
                                 bool create) override {
-        int flags = O_CLOEXEC | (access == TFileAccess::ReadOnly ? O_RDONLY : O_RDWR);
-        if (create) flags |= O_CREAT;
+        return OpenWith(path, access, share, create ? O_CREAT : 0);
+    }
+
+    std::unique_ptr<IFile> CreateNew(const std::string& path, TFileAccess access, TFileShare share) override {
+        return OpenWith(path, access, share, O_CREAT | O_EXCL | O_NOFOLLOW);
+    }
+
+    bool NameTaken(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+
+    bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+
+    bool Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+
+    bool SyncFolder(const std::string& folder) override {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+private:
+    static std::unique_ptr<IFile> OpenWith(const std::string& path, TFileAccess access, TFileShare share,
+                                           int createFlags) {
+        int flags = O_CLOEXEC | (access == TFileAccess::ReadOnly ? O_RDONLY : O_RDWR) | createFlags;
         int fd;
         do {
             fd = ::open(path.c_str(), flags, 0666);
@@ -135,20 +163,6 @@ public:
             }
         }
         return file;
-    }
-
-    bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
-
-    bool Rename(const std::string& from, const std::string& to) override {
-        return ::rename(from.c_str(), to.c_str()) == 0;
-    }
-
-    bool SyncFolder(const std::string& folder) override {
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
     }
 };
 

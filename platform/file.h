@@ -66,6 +66,17 @@ public:
     // Raises EFOpenError when the system or another user's share mode refuses it.
     virtual std::unique_ptr<IFile> Open(const std::string& path, TFileAccess access, TFileShare share,
                                         bool create) = 0;
+    // Creates a file under a name that nothing has yet, never through a symbolic link: a
+    // name already taken (by a file, a folder or a link, even one that points nowhere)
+    // raises EFOpenError. The POSIX form is one atomic call (O_CREAT | O_EXCL | O_NOFOLLOW);
+    // this default suits file systems without links.
+    virtual std::unique_ptr<IFile> CreateNew(const std::string& path, TFileAccess access, TFileShare share) {
+        if (NameTaken(path)) throw EFOpenError(path, "The name is taken.");
+        return Open(path, access, share, true);
+    }
+    // Whether anything has this name: a file, a folder, or a symbolic link (a dangling one
+    // included, which Exists does not count).
+    virtual bool NameTaken(const std::string& path) { return Exists(path); }
     virtual bool Remove(const std::string& path) = 0;
     // Replaces to atomically when it exists.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;

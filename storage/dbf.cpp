@@ -9,14 +9,13 @@
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_parser.h"
+#include "storage/pathnames.h"
 #include "storage/recordreadahead.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // "/...", "\\server\..." and "X:..." name a folder by themselves.
 bool IsFullPath(std::string_view path) {
@@ -30,7 +29,7 @@ bool IsFullPath(std::string_view path) {
 std::string WithSlashes(std::string_view path) {
     std::string s(path);
     for (char& c : s)
-        if (c == '\\') c = '/';
+        if (IsPathSeparator(c)) c = '/';
     return s;
 }
 
@@ -52,7 +51,7 @@ std::string TDbf::Version() { return "7.00"; }
 
 void TDbf::SetTableName(std::string_view name) {
     CheckInactive();
-    std::size_t slash = name.find_last_of("/\\");
+    const std::size_t slash = LastSeparator(name);
     if (slash == std::string_view::npos) {
         tableName_ = std::string(name);
         return;
@@ -64,7 +63,7 @@ void TDbf::SetTableName(std::string_view name) {
 void TDbf::SetFilePath(std::string_view path) {
     CheckInactive();
     filePath_ = std::string(path);
-    if (!filePath_.empty() && !IsSeparator(filePath_.back())) filePath_ += '/';
+    if (!filePath_.empty() && !IsPathSeparator(filePath_.back())) filePath_ += '/';
 }
 
 std::string TDbf::FilePathFull() const {

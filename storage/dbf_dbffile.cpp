@@ -23,6 +23,7 @@
 //     binary field is as wide as its encoding.
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_memo.h"
+#include "storage/lebytes.h"
 #include "storage/packjournal.h"
 
 #include <algorithm>
@@ -35,16 +36,6 @@
 namespace lodgera::storage {
 
 namespace {
-
-std::uint32_t LE16(const char* p) {
-    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8;
-}
-std::uint32_t LE32(const char* p) {
-    return LE16(p) | LE16(p + 2) << 16;
-}
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
 
 // The level of a version byte (and language byte); 0 when the byte names none.
 int RecogniseLevel(std::uint8_t version, std::uint8_t language) {
@@ -70,11 +61,6 @@ int EncodedWidth(const TDbfFieldDef& f, int level) {
     }
 }
 
-TIndexFileOpener& ProductionIndexOpener() {
-    static TIndexFileOpener opener = OpenProductionIndexFile;
-    return opener;
-}
-
 const platform::TSystemClock& SystemClock() {
     static const platform::TSystemClock clock;
     return clock;
@@ -82,9 +68,7 @@ const platform::TSystemClock& SystemClock() {
 
 }  // namespace
 
-void SetProductionIndexOpener(TIndexFileOpener opener) { ProductionIndexOpener() = std::move(opener); }
-
-TDbfFile::TDbfFile(platform::IFileSystem& fs) : TPagedFile(fs) {}
+TDbfFile::TDbfFile(platform::IFileSystem& fs) : TPagedFile(fs), indexOpener_(OpenProductionIndexFile) {}
 
 TDbfFile::~TDbfFile() {
     try {
@@ -106,7 +90,7 @@ std::uint8_t TDbfFile::VersionByte() const {
     return HeaderLength() > 0 ? static_cast<std::uint8_t>(Header()[0]) : 0;
 }
 
-std::int64_t TDbfFile::HeaderRecordCount() const { return HeaderLength() >= 8 ? LE32(Header() + 4) : 0; }
+std::int64_t TDbfFile::HeaderRecordCount() const { return HeaderLength() >= 8 ? GetLE32(Header() + 4) : 0; }
 
 // At the FoxPro levels byte 28 holds other flags, and no production index is kept.
 bool TDbfFile::HasProductionIndex() const {
@@ -165,8 +149,8 @@ void TDbfFile::ReadStructure(bool& changed) {
     level_ = RecogniseLevel(static_cast<std::uint8_t>(h[0]), static_cast<std::uint8_t>(h[29]));
     if (level_ == 0) throw EDbfError(msg::InvalidDbfFile);
     languageByte_ = static_cast<std::uint8_t>(h[29]);
-    const std::int64_t recordLength = LE16(h + 10);
-    const std::int64_t headerLength = LE16(h + 8);
+    const std::int64_t recordLength = GetLE16(h + 10);
+    const std::int64_t headerLength = GetLE16(h + 8);
     if (recordLength == 0 || headerLength == 0) {
         forceClose_ = true;
         SetRecordLength(0);
@@ -226,12 +210,12 @@ void TDbfFile::ReadFieldDescriptors() {
             f.IsSystemField = flags & 1;
             f.Nullable = flags & 2;
             if (flags & 0x0C) {
-                f.AutoIncNext = LE32(p + 19);
+                f.AutoIncNext = GetLE32(p + 19);
                 f.AutoIncStep = static_cast<unsigned char>(p[23]);
             }
         }
         if (l7 && type == '+') {
-            f.AutoIncNext = LE32(p + 42);
+            f.AutoIncNext = GetLE32(p + 42);
             f.AutoIncStep = 1;
         }
         f.SetNativeFieldType(type, level_);
@@ -307,8 +291,8 @@ void TDbfFile::OpenProductionIndex(bool& changed) {
         }
         return;
     }
-    if (ProductionIndexOpener()) {
-        if (auto index = ProductionIndexOpener()(*this, name)) indexFiles_.push_back(std::move(index));
+    if (indexOpener_) {
+        if (auto index = indexOpener_(*this, name)) indexFiles_.push_back(std::move(index));
     }
 }
 

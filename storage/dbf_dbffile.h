@@ -55,6 +55,13 @@
 
 namespace lodgera::storage {
 
+class TDbfFile;
+
+// Opens the production index file of a table at table open; null when the file cannot be
+// used (a locale error).
+using TIndexFileOpener = std::function<std::unique_ptr<IIndexFile>(TDbfFile& table,
+                                                                   const std::string& fileName)>;
+
 class TDbfFile : public TPagedFile {
 public:
     explicit TDbfFile(platform::IFileSystem& fs = platform::DefaultFileSystem());
@@ -71,6 +78,9 @@ public:
     TLocaleErrorEvent OnLocaleError;
     void SetDateTimeHandling(TDateTimeHandling handling);
     void SetClock(const platform::IClock* clock);  // null: the system clock
+    // The opener of the production index (OpenProductionIndexFile unless set); null
+    // leaves an existing production index unopened.
+    void SetIndexOpener(TIndexFileOpener opener) { indexOpener_ = std::move(opener); }
 
     // --- Header facts.
     int DbfVersion() const { return level_; }
@@ -186,14 +196,11 @@ private:
     std::vector<char> recordAndMarker_;  // a new record followed by the end-of-file marker
     std::unique_ptr<IMemoFile> memo_;
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
+    TIndexFileOpener indexOpener_;
 };
 
-// Opens the production index file of a table at table open; null when the file cannot be
-// used (a locale error). The index engine's own, OpenProductionIndexFile, is in use
-// unless another is set; setting null leaves an existing production index unopened.
-using TIndexFileOpener = std::function<std::unique_ptr<IIndexFile>(TDbfFile& table,
-                                                                   const std::string& fileName)>;
-void SetProductionIndexOpener(TIndexFileOpener opener);
+// The index engine's opener of a table's production index file (a TDbfFile's own unless
+// SetIndexOpener gives another); null when the file cannot be used (a locale error).
 std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName);
 
 }  // namespace lodgera::storage

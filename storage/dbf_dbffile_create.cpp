@@ -8,18 +8,11 @@
 #include "storage/dbf_memo.h"
 #include "storage/lang/dbf_lang.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
 namespace {
-
-void PutLE16(char* p, std::uint32_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
 
 // Types that only Visual FoxPro stores: a FoxPro table that has one becomes one.
 bool TurnsVisualFoxPro(const TDbfFieldDef& f) {
@@ -67,6 +60,8 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     const bool autoInc = std::any_of(defs.begin(), defs.end(), [](const TDbfFieldDef& f) { return f.AutoIncStep > 0; });
     const bool blob = std::any_of(defs.begin(), defs.end(), [](const TDbfFieldDef& f) { return f.IsBlob(); });
     if (vfp) level_ = LevelVisualFoxPro;
+    if (blob && memoBlockSize > 0 && (memoBlockSize < MinMemoBlockLength || memoBlockSize > 0xFFFF))
+        throw EDbfError("Memo block length " + std::to_string(memoBlockSize) + " is outside 32-65535.");
 
     // Visual FoxPro: a null bit for each nullable field, a length bit for each V/Q field.
     int bits = 0;

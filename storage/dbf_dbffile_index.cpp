@@ -23,12 +23,6 @@ std::string UpperAscii(std::string s) {
     return s;
 }
 
-bool HasExtension(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 }  // namespace
 
 std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName) {
@@ -46,7 +40,7 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
     const bool single = HasExtension(name);
     std::string path;
     if (single)
-        path = name.find('/') != std::string::npos ? Trimmed(indexName) : FolderOf(FileName()) + Trimmed(indexName);
+        path = HasFolder(name) ? Trimmed(indexName) : FolderOf(FileName()) + Trimmed(indexName);
     else
         path = ExistingCompanionFileName(FileSystem(), FileName(), ".mdx");
 

@@ -117,10 +117,12 @@ TDbfFile::TPackPlan TDbfFile::PlanPack() const {
         plan.Index = plan.IndexFinal.empty() ? std::string() : CompanionFileName(plan.Table, ".mdx");
         for (TPackPlan::TSingle& s : plan.Singles)
             s.Temp = FolderOf(s.Final) == FolderOf(FileName()) ? NumberedName(s.Final, n) : std::string();
-        const std::vector<std::string> files = plan.TempFiles();
-        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return fs.Exists(f); }) &&
-            !fs.Exists(ExistingCompanionFileName(fs, plan.Table, ".mdx")))
-            break;
+        // A name is free when nothing has it, not even a link that points nowhere.
+        std::vector<std::string> files = plan.TempFiles();
+        const std::string index = CompanionFileName(plan.Table, ".mdx");  // in either letter case
+        files.push_back(index.substr(0, index.size() - 4) + ".mdx");
+        files.push_back(index.substr(0, index.size() - 4) + ".MDX");
+        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return fs.NameTaken(f); })) break;
     }
     const TPackJournal journal = plan.Journal(FileName(), true);
     for (const auto& [temp, final] : journal.Files)

@@ -21,6 +21,7 @@
 
 #include "storage/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
@@ -29,14 +30,6 @@ namespace {
 constexpr const char* ReadOnlyMessage = db::msg::DataSetReadOnly;
 constexpr const char* RecordNotFound = db::msg::RecordNotFound;
 
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
-std::uint32_t LE32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
 
 }  // namespace
 
@@ -84,7 +77,7 @@ void TDbfFile::UpdateLockField(char* record) const {
     }
 }
 
-// Step 1 of adding a record: the first free record number whose lock this user gets. A
+// Adding a record starts here: the first free record number whose lock this user gets. A
 // slot is free while it holds no complete record (its deletion flag): beyond the end of
 // the file, or a gap whose adder has not written it yet (and holds its lock) or never
 // will. Only slots that hold a record are let go again, so a slot that another user
@@ -130,10 +123,10 @@ void TDbfFile::WriteNewRecord(std::int64_t n, const char* record) {
 
 std::int64_t TDbfFile::Insert(char* record) {
     CheckWritable();
-    // 1. The record number, locked.
+    // The record number, locked.
     const std::int64_t n = LockNewRecordNumber();
 
-    // 2. Automatic fields, numbered under the header lock.
+    // Automatic fields, numbered under the header lock.
     const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
                                         [](const TDbfFieldDef& f) { return f.FieldType == ftAutoInc; });
     if (hasAutoInc) {
@@ -144,7 +137,7 @@ std::int64_t TDbfFile::Insert(char* record) {
             const TDbfFieldDef& f = fields_[i];
             if (f.FieldType != ftAutoInc) continue;
             char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
-            const std::int64_t value = std::max<std::uint32_t>(LE32(next), 1);
+            const std::int64_t value = std::max<std::uint32_t>(GetLE32(next), 1);
             try {
                 codec_.Write(f, record, TFieldValue::OfInteger(value));
             } catch (...) {
@@ -158,7 +151,7 @@ std::int64_t TDbfFile::Insert(char* record) {
         if (locked) UnlockPage(0);
     }
 
-    // 3. The keys of every open index.
+    // The keys of every open index.
     for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
         try {
             indexFiles_[i]->Insert(n, record);
@@ -176,7 +169,7 @@ std::int64_t TDbfFile::Insert(char* record) {
         }
     }
 
-    // 4-8. Under the header lock: one more record in the header, then the record itself.
+    // Under the header lock: one more record in the header, then the record itself.
     // (The record is written before the header lock is released so that no other user's
     // end-of-file marker, written after the last record it sees, can land on it.)
     const bool headerLocked = LockPage(0, true);

@@ -35,10 +35,8 @@ std::string UpperAscii(std::string s) {
 }
 
 std::string Extension(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return UpperAscii(path.substr(dot));
+    const std::size_t dot = ExtensionDot(path);
+    return dot == std::string::npos ? std::string() : UpperAscii(path.substr(dot));
 }
 
 TPagedFileMode IndexModeOf(TPagedFileMode tableMode) {

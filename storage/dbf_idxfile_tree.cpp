@@ -7,6 +7,7 @@
 // blocks before the nodes that name them, so that a reader never meets a page that is
 // not yet in the file.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -302,11 +303,7 @@ std::string TIndexFile::KeyViolation(TIndexTag& t, std::int64_t recNo, const cha
     if (t.KeyType == 'N' && !IsSingleIndex()) {
         text = NumericKeyText(key);
     } else if (t.KeyType == 'N') {
-        double v;
-        std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(key[i]);
-        std::memcpy(&v, &bits, sizeof v);
-        text = std::to_string(v);
+        text = std::to_string(std::bit_cast<double>(GetLE64(key)));
     } else {
         text.assign(key, static_cast<std::size_t>(t.Geometry.KeyLen));
         while (!text.empty() && text.back() == ' ') text.pop_back();

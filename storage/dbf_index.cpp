@@ -9,6 +9,7 @@
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/indexcursor.h"
+#include "storage/pathnames.h"
 #include "storage/recordreadahead.h"
 
 namespace lodgera::storage {
@@ -27,12 +28,6 @@ std::string UpperAscii(std::string s) {
     return s;
 }
 
-bool HasExtension(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 }  // namespace
 
 // The open index of a name: a tag of the production index, or (a name with an extension,
@@ -40,7 +35,7 @@ bool HasExtension(const std::string& name) {
 TIndexFile* TDbf::FindOpenIndex(const std::string& name, std::string& tag) const {
     if (!file_ || name.empty()) return nullptr;
     const bool single = HasExtension(name);
-    const std::string path = UpperAscii(name.find('/') != std::string::npos ? name : FilePathFull() + name);
+    const std::string path = UpperAscii(HasFolder(name) ? name : FilePathFull() + name);
     for (auto& f : file_->IndexFiles()) {
         auto* x = dynamic_cast<TIndexFile*>(f.get());
         if (!x || x->IsSingleIndex() != single) continue;
@@ -102,7 +97,7 @@ void TDbf::SelectIndex() {
         indexName_.clear();
     }
     physicalOrder_ = index == nullptr;
-    if (!readAhead_) readAhead_ = std::make_unique<TRecordReadAhead>(*file_);
+    if (!readAhead_) readAhead_ = std::make_unique<TRecordReadAhead>(*file_, Clock());
     cursor_->SetPhysicalRecNo(physical);
     if (State() == db::dsBrowse) {
         CursorPosChanged();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/dbf_common.h"
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
@@ -12,20 +13,6 @@ namespace {
 
 constexpr int HeaderSize = 512;
 constexpr unsigned char EndOfText = 0x1A;
-
-std::uint32_t GetLE32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
-}
-std::uint32_t GetBE32(const unsigned char* u) {
-    return (static_cast<std::uint32_t>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
-}
-void PutLE32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
-}
-void PutBE32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
-}
 
 // Releases the header lock on every way out of an append.
 class THeaderLock {
@@ -79,9 +66,17 @@ void TMemoFile::OpenMemo(TPagedFileMode mode) {
         SetBlockLength(length);
         WriteHeader();
     }
+    if (length < MinMemoBlockLength)
+        throw EDbfError("Invalid memo file \"" + FileName() + "\": block length " + std::to_string(length) + ".");
     blockLength_ = length;
     SetRecordLength(blockLength_);
 }
+
+// Memos are read in runs of blocks of about this size: one system call a run, so that
+// reading costs time in proportion to the bytes read, whatever the block length.
+constexpr std::int64_t RunBytes = 64 * 1024;
+
+std::int64_t TMemoFile::BlocksPerRun() const { return std::max<std::int64_t>(1, RunBytes / blockLength_); }
 
 std::string TMemoFile::ReadMemo(std::int64_t block) {
     std::string out;
@@ -95,51 +90,61 @@ std::string TMemoFile::ReadMemo(std::int64_t block) {
     if (size < 0) return ReadTerminated(block);
     // Data from byte 8 of the first block, then from byte 0 of the following ones; a memo
     // cut short by the end of the file keeps what was there.
-    std::size_t from = 8;
-    std::size_t avail = static_cast<std::size_t>(got);
     const auto total = static_cast<std::uint64_t>(size);
-    for (std::int64_t b = block;;) {
-        if (avail > from) {
-            const std::size_t take = static_cast<std::size_t>(
-                std::min<std::uint64_t>(avail - from, total - out.size()));
-            out.append(reinterpret_cast<const char*>(buf.data()) + from, take);
-        }
-        if (out.size() >= total) break;
-        const std::int64_t n = ReadRecord(++b, buf.data());
+    if (static_cast<std::size_t>(got) > 8)
+        out.append(reinterpret_cast<const char*>(buf.data()) + 8,
+                   static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(got) - 8, total)));
+    if (out.size() >= total || static_cast<std::size_t>(got) < bl) return out;
+    std::vector<char> run;
+    for (std::int64_t b = block + 1; out.size() < total;) {
+        const std::uint64_t left = total - out.size();
+        const std::int64_t blocks =
+            std::min<std::int64_t>(BlocksPerRun(), static_cast<std::int64_t>((left + bl - 1) / bl));
+        run.resize(static_cast<std::size_t>(blocks) * bl);
+        const std::int64_t n = ReadRecords(b, blocks, run.data());
         if (n <= 0) break;
-        from = 0;
-        avail = static_cast<std::size_t>(n);
+        out.append(run.data(), static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), left)));
+        if (static_cast<std::size_t>(n) < run.size()) break;
+        b += blocks;
     }
     return out;
 }
 
 // A memo without a length field: it ends before two end-of-text bytes (or one followed by
-// a zero byte), possibly spread over the end of one block and the start of the next.
+// a zero byte). Only the first 0x1A of each block is looked at; one that is the block's
+// last byte ends the memo when the next block begins with 0x1A or 0, or there is none.
 std::string TMemoFile::ReadTerminated(std::int64_t block) {
     std::string out;
     const auto bl = static_cast<std::size_t>(blockLength_);
-    std::vector<unsigned char> buf(bl + 2, 0);
-    std::int64_t got = ReadRecord(block, buf.data());
-    while (got > 0) {
-        std::fill(buf.begin() + got, buf.end(), 0);
-        const auto* text = reinterpret_cast<const char*>(buf.data());
-        const auto* eot = static_cast<const unsigned char*>(std::memchr(buf.data(), EndOfText, bl));
-        if (eot) {
-            const auto pos = static_cast<std::size_t>(eot - buf.data());
-            if (pos < bl - 1 && (buf[pos + 1] == EndOfText || buf[pos + 1] == 0)) {
-                out.append(text, pos);
+    const std::int64_t perRun = BlocksPerRun();
+    std::vector<unsigned char> run(static_cast<std::size_t>(perRun) * bl + 2, 0);
+    bool endPending = false;  // the last block ended with 0x1A
+    for (std::int64_t b = block;; b += perRun) {
+        const std::int64_t n = ReadRecords(b, perRun, run.data());
+        if (n <= 0) break;
+        std::fill(run.begin() + n, run.end(), 0);
+        for (std::size_t at = 0; at < static_cast<std::size_t>(n); at += bl) {
+            const unsigned char* data = run.data() + at;
+            if (endPending && (data[0] == EndOfText || data[0] == 0)) {
+                out.pop_back();
                 return out;
             }
+            const auto* eot = static_cast<const unsigned char*>(std::memchr(data, EndOfText, bl));
+            if (eot) {
+                const auto pos = static_cast<std::size_t>(eot - data);
+                if (pos < bl - 1 && (data[pos + 1] == EndOfText || data[pos + 1] == 0)) {
+                    out.append(reinterpret_cast<const char*>(data), pos);
+                    return out;
+                }
+            }
+            const std::size_t used = std::min(bl, static_cast<std::size_t>(n) - at);
+            out.append(reinterpret_cast<const char*>(data), used);
+            if (used < bl) return out;  // the end of the file
+            endPending = data[bl - 1] == EndOfText;
         }
-        const bool lastIsEnd = buf[bl - 1] == EndOfText;
-        const std::size_t used = static_cast<std::size_t>(got);
-        out.append(text, std::min(used, bl));
-        got = ReadRecord(++block, buf.data());
-        if (lastIsEnd && used == bl && (got <= 0 || buf[0] == EndOfText || buf[0] == 0)) {
-            out.pop_back();
-            return out;
-        }
+        if (static_cast<std::size_t>(n) < static_cast<std::size_t>(perRun) * bl) break;
     }
+    if (endPending) out.pop_back();
     return out;
 }
 
@@ -188,10 +193,7 @@ std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t oldLength, co
 
 // --- dBASE ---------------------------------------------------------------------------
 
-int TDbaseMemoFile::GetBlockLength() const {
-    const auto* h = reinterpret_cast<const unsigned char*>(Header());
-    return h[20] | (h[21] << 8);
-}
+int TDbaseMemoFile::GetBlockLength() const { return static_cast<int>(GetLE16(Header() + 20)); }
 
 std::int64_t TDbaseMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
     // The marker is honoured at level 3 too: a dBASE IV table without a language byte opens
@@ -206,10 +208,7 @@ std::int64_t TDbaseMemoFile::GetNextFreeBlock() const { return GetLE32(Header())
 
 void TDbaseMemoFile::SetNextFreeBlock(std::int64_t block) { PutLE32(Header(), static_cast<std::uint32_t>(block)); }
 
-void TDbaseMemoFile::SetBlockLength(int length) {
-    Header()[20] = static_cast<char>(length);
-    Header()[21] = static_cast<char>(length >> 8);
-}
+void TDbaseMemoFile::SetBlockLength(int length) { PutLE16(Header() + 20, static_cast<std::uint32_t>(length)); }
 
 int TDbaseMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
     buffer[0] = 0xFF;
@@ -222,31 +221,25 @@ int TDbaseMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) co
 
 // --- FoxPro --------------------------------------------------------------------------
 
-int TFoxProMemoFile::GetBlockLength() const {
-    const auto* h = reinterpret_cast<const unsigned char*>(Header());
-    return (h[6] << 8) | h[7];
-}
+int TFoxProMemoFile::GetBlockLength() const { return static_cast<int>(GetBE16(Header() + 6)); }
 
 std::int64_t TFoxProMemoFile::GetMemoSize(const unsigned char* firstBlock) const {
-    return GetBE32(firstBlock + 4);
+    return GetBE32(reinterpret_cast<const char*>(firstBlock) + 4);
 }
 
 std::int64_t TFoxProMemoFile::GetNextFreeBlock() const {
-    return GetBE32(reinterpret_cast<const unsigned char*>(Header()));
+    return GetBE32(Header());
 }
 
 void TFoxProMemoFile::SetNextFreeBlock(std::int64_t block) {
-    PutBE32(reinterpret_cast<unsigned char*>(Header()), static_cast<std::uint32_t>(block));
+    PutBE32(Header(), static_cast<std::uint32_t>(block));
 }
 
-void TFoxProMemoFile::SetBlockLength(int length) {
-    Header()[6] = static_cast<char>(length >> 8);
-    Header()[7] = static_cast<char>(length);
-}
+void TFoxProMemoFile::SetBlockLength(int length) { PutBE16(Header() + 6, static_cast<std::uint32_t>(length)); }
 
 int TFoxProMemoFile::PutMemoHeader(unsigned char* buffer, std::int64_t length) const {
-    PutBE32(buffer, 1);  // type: text
-    PutBE32(buffer + 4, static_cast<std::uint32_t>(length));
+    PutBE32(reinterpret_cast<char*>(buffer), 1);  // type: text
+    PutBE32(reinterpret_cast<char*>(buffer) + 4, static_cast<std::uint32_t>(length));
     return 8;
 }
 

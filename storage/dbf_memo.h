@@ -53,6 +53,7 @@ protected:
 
 private:
     std::string ReadTerminated(std::int64_t block);
+    std::int64_t BlocksPerRun() const;
     int level_;
     int blockLength_ = 512;
 };

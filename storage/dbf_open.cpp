@@ -1,6 +1,8 @@
 // TDbf: opening, closing, field definitions, the translation mode and table creation.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "storage/dbf.h"
 #include "storage/dbf_cursor.h"
@@ -12,7 +14,7 @@
 namespace lodgera::storage {
 
 void TDbf::InternalOpen() {
-    // 1. Nothing of an earlier opening is kept.
+    // Nothing of an earlier opening is kept.
     ReleaseFilter();
     cursor_.reset();
     readAhead_.reset();
@@ -23,7 +25,7 @@ void TDbf::InternalOpen() {
     if (Storage == stoMemory) throw EDbfError("Tables in memory are not supported.");
     const std::string fileName = PhysicalFileName();
 
-    // 2. A missing table is created when the open mode says so and nobody objects.
+    // A missing table is created when the open mode says so and nobody objects.
     if ((OpenMode == omAutoCreate || OpenMode == omTemporary) && !fs_.Exists(fileName)) {
         bool doCreate = true;
         if (BeforeAutoCreate) BeforeAutoCreate(*this, doCreate);
@@ -31,13 +33,13 @@ void TDbf::InternalOpen() {
         CreateTableFile(fileName);
     }
     try {
-        OpenTableFile();                    // 3.
-        tableLevel_ = file_->DbfVersion();  // 4.
+        OpenTableFile();
+        tableLevel_ = file_->DbfVersion();  // the file's level, whatever was asked
         recordLength_ = file_->ForceClose() ? 0 : static_cast<std::size_t>(file_->RecordLength());
-        BuildFieldDefs(*file_, true);       // 5.
+        BuildFieldDefs(*file_, true);
         AllocateBlobs();
-        DecideTranslation();                // 6.
-        // 7. Buffers: the scratch of text translation (a code page character may take up
+        DecideTranslation();
+        // Buffers: the scratch of text translation (a code page character may take up
         // to three bytes in UTF-8); the temporary record buffer is made at its first use.
         int widest = 0;
         for (const TDbfFieldDef* f : storedFields_) widest = std::max(widest, f->Width);
@@ -46,12 +48,12 @@ void TDbf::InternalOpen() {
         zeroTerminated_.assign(static_cast<std::size_t>(widest) + 1, 0);
         tempBuffer_.clear();
         if (!file_->ForceClose()) {
-            OpenDeclaredIndexes();  // 8.
+            OpenDeclaredIndexes();
             CompleteIndexDefs();
         }
-        ParseFilterAtOpen();  // 9.
-        SelectIndex();        // 10. (11: no master-detail range.)
-        if (cursor_) cursor_->First();  // 12.
+        ParseFilterAtOpen();
+        SelectIndex();  // no master-detail range follows: the dataset has none
+        if (cursor_) cursor_->First();
     } catch (...) {
         cursor_.reset();
         readAhead_.reset();
@@ -82,11 +84,24 @@ void TDbf::BuildFieldDefs(const TDbfFile& file, bool bind) {
     if (bind) storedFields_.clear();
     // A file without a usable structure shows no fields and no records.
     if (file.ForceClose()) return;
+    // Names are made unique: a second "NAME" becomes "NAME2", a third "NAME3" (the first
+    // number whose name is free). The names taken, in upper case, and the number to try
+    // next for each name keep this linear in the number of fields.
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> nextNumber;
+    const auto key = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return name;
+    };
     for (const TDbfFieldDef& f : file.FieldDefs()) {
         if (f.IsSystemField) continue;
-        // Names are made unique: a second "NAME" becomes "NAME2", a third "NAME3".
         std::string name = f.FieldName;
-        for (int k = 2; FieldDefs().IndexOf(name) >= 0; ++k) name = f.FieldName + std::to_string(k);
+        if (!taken.insert(key(name)).second) {
+            int& k = nextNumber.try_emplace(key(f.FieldName), 2).first->second;
+            while (!taken.insert(key(name = f.FieldName + std::to_string(k))).second) ++k;
+            ++k;
+        }
         const bool sized = f.FieldType == ftString || f.FieldType == ftBytes || f.FieldType == ftVarBytes;
         db::TFieldDef& def = FieldDefs().Add(std::move(name), f.FieldType, sized ? f.Size : 0, false);
         def.Precision = f.Precision;

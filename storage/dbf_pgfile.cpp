@@ -71,7 +71,8 @@ void TPagedFile::OpenStream() {
         }
         stream_ = memory_.get();
     } else {
-        if (!fs_.Exists(fileName_)) {
+        const bool exists = fs_.Exists(fileName_);
+        if (!exists) {
             if (autoCreate_) {
                 if (mode_ == TPagedFileMode::pfExclusiveOpen)
                     mode_ = TPagedFileMode::pfExclusiveCreate;
@@ -86,10 +87,12 @@ void TPagedFile::OpenStream() {
         const bool readOnly = mode_ == TPagedFileMode::pfReadOnly;
         const bool exclusive = mode_ == TPagedFileMode::pfExclusiveCreate ||
                                mode_ == TPagedFileMode::pfExclusiveOpen;
+        const TFileAccess access = readOnly ? TFileAccess::ReadOnly : TFileAccess::ReadWrite;
+        const TFileShare share = exclusive ? TFileShare::DenyWrite : TFileShare::DenyNone;
         try {
-            file_ = fs_.Open(fileName_, readOnly ? TFileAccess::ReadOnly : TFileAccess::ReadWrite,
-                             exclusive ? TFileShare::DenyWrite : TFileShare::DenyNone,
-                             IsCreateMode(mode_));
+            // A file made here is made new: never through a link planted at its name.
+            file_ = exists ? fs_.Open(fileName_, access, share, IsCreateMode(mode_))
+                           : fs_.CreateNew(fileName_, access, share);
         } catch (...) {
             mode_ = userMode_;
             throw;

@@ -16,6 +16,7 @@
 #include "storage/fieldcodec.h"
 
 #include "storage/fieldtext.h"
+#include "storage/lebytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,37 +38,15 @@ constexpr double MSecsPerDay = 86400000.0;
 constexpr double BdeDateDelta = 693594.0;     // days from 1 January of year 1 (day 1) to day 0
 constexpr std::int64_t JulianDayDelta = 1721425;  // Julian day number of day 0 of year 1
 
-std::uint32_t LoadLE32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-std::uint64_t LoadLE64(const char* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-std::uint32_t LoadBE32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-std::uint64_t LoadBE64(const char* p) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-void StoreLE(char* p, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
-}
-void StoreBE(char* p, std::uint64_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
-}
-
 bool AllZero(const char* p, int n) {
     for (int i = 0; i < n; ++i)
         if (p[i] != 0) return false;
     return true;
+}
+// A date of zeros only ("00000000", and its time too): how other programs write a
+// null date.
+bool AllZeroDate(std::string_view text) {
+    return text.size() >= 8 && text.find_first_not_of('0') == std::string_view::npos;
 }
 bool AllBlank(const char* p, int n) {
     for (int i = 0; i < n; ++i)
@@ -145,19 +124,19 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
     case 'I':
         if (level_ != LevelDBase7) {
             out.Kind = TFieldValue::vkInteger;
-            out.Integer = static_cast<std::int32_t>(LoadLE32(p));
+            out.Integer = static_cast<std::int32_t>(GetLE32(p));
             return true;
         }
         [[fallthrough]];
     case '+': {
-        const std::uint32_t raw = LoadBE32(p);
+        const std::uint32_t raw = GetBE32(p);
         if (raw == 0) return false;
         out.Kind = TFieldValue::vkInteger;
         out.Integer = static_cast<std::int32_t>(raw ^ 0x80000000u);
         return true;
     }
     case 'O': {
-        std::uint64_t raw = LoadBE64(p);
+        std::uint64_t raw = GetBE64(p);
         if (raw == 0) return false;
         raw = (raw >> 63) ? (raw & ~(1ull << 63)) : ~raw;
         out.Kind = TFieldValue::vkFloat;
@@ -165,7 +144,7 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         return true;
     }
     case '@': {
-        const std::uint64_t raw = LoadBE64(p);
+        const std::uint64_t raw = GetBE64(p);
         if (raw == 0) return false;
         const double v = std::bit_cast<double>(raw);
         out.Kind = TFieldValue::vkDate;
@@ -173,7 +152,7 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         return true;
     }
     case 'Y': {
-        const auto raw = static_cast<std::int64_t>(LoadLE64(p));
+        const auto raw = static_cast<std::int64_t>(GetLE64(p));
         out.Kind = TFieldValue::vkFloat;
         out.Integer = raw;
         out.Float = static_cast<double>(raw) / 10000.0;
@@ -194,16 +173,16 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
     case 'T':
         if (IsFoxProLevel(level_)) {
             if (AllZero(p, 8) || AllBlank(p, 8)) return false;
-            const std::int64_t day = static_cast<std::int32_t>(LoadLE32(p)) - JulianDayDelta - 693594;
+            const std::int64_t day = static_cast<std::int32_t>(GetLE32(p)) - JulianDayDelta - 693594;
             out.Kind = TFieldValue::vkDate;
-            out.Float = JoinTime(static_cast<double>(day), LoadLE32(p + 4));
+            out.Float = JoinTime(static_cast<double>(day), GetLE32(p + 4));
             return true;
         }
         break;
     case 'B':
         if (IsFoxProLevel(level_)) {
             out.Kind = TFieldValue::vkFloat;
-            out.Float = std::bit_cast<double>(LoadLE64(p));
+            out.Float = std::bit_cast<double>(GetLE64(p));
             return true;
         }
         break;
@@ -211,7 +190,7 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
     case 'W':
         if (f.Size == 4) {
             out.Kind = TFieldValue::vkInteger;
-            out.Integer = LoadLE32(p);
+            out.Integer = GetLE32(p);
             return true;
         }
         break;
@@ -233,10 +212,14 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
     text = TrimLeft(text);
     if (text.empty()) return false;
     switch (f.FieldType) {
-    case ftBoolean:
+    case ftBoolean: {
+        // Other programs sharing these files write Y for yes and ? for "not set".
+        const char c = text.front();
+        if (c == '?') return false;
         out.Kind = TFieldValue::vkBoolean;
-        out.Boolean = text.front() == 'T' || text.front() == 't';
+        out.Boolean = c == 'T' || c == 't' || c == 'Y' || c == 'y';
         return true;
+    }
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -244,10 +227,12 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         if (!ParseFloat(text, out.Float)) out.Float = 0;
         return true;
     case ftDate:
+        if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
         return true;
     case ftDateTime: {
+        if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
         if (out.Float != 0 && text.size() >= 14) {
@@ -291,21 +276,21 @@ void TFieldCodec::Write(const TDbfFieldDef& f, char* record, const TFieldValue& 
             throw EDbfError(TooWide(f, std::to_string(i)));
         const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(i));
         if (f.NativeFieldType == 'I' && level_ != LevelDBase7)
-            StoreLE(p, u, 4);
+            PutLE32(p, u);
         else
-            StoreBE(p, u ^ 0x80000000u, 4);
+            PutBE32(p, u ^ 0x80000000u);
         break;
     }
     case 'O': {
         const std::uint64_t raw = std::bit_cast<std::uint64_t>(AsFloat(f, v));
-        StoreBE(p, (raw >> 63) ? ~raw : (raw | (1ull << 63)), 8);
+        PutBE64(p, (raw >> 63) ? ~raw : (raw | (1ull << 63)));
         break;
     }
     case '@': {
         const double d = handling_ == TDateTimeHandling::dtBDETimeStamp
                              ? (AsDate(f, v) + BdeDateDelta) * MSecsPerDay
                              : AsFloat(f, v);
-        StoreBE(p, std::bit_cast<std::uint64_t>(d), 8);
+        PutBE64(p, std::bit_cast<std::uint64_t>(d));
         break;
     }
     case 'Y': {
@@ -317,7 +302,7 @@ void TFieldCodec::Write(const TDbfFieldDef& f, char* record, const TFieldValue& 
         } else {
             raw = AsInteger(f, TFieldValue::OfFloat(AsFloat(f, v) * 10000.0));
         }
-        StoreLE(p, static_cast<std::uint64_t>(raw), 8);
+        PutLE64(p, static_cast<std::uint64_t>(raw));
         break;
     }
     case '0':
@@ -338,14 +323,14 @@ void TFieldCodec::Write(const TDbfFieldDef& f, char* record, const TFieldValue& 
             auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d - day) * MSecsPerDay));
             const std::int64_t jd = static_cast<std::int64_t>(day) + 693594 + JulianDayDelta;
             if (ms >= 86400000) ms = 86399999;
-            StoreLE(p, static_cast<std::uint32_t>(jd), 4);
-            StoreLE(p + 4, static_cast<std::uint32_t>(ms), 4);
+            PutLE32(p, static_cast<std::uint32_t>(jd));
+            PutLE32(p + 4, static_cast<std::uint32_t>(ms));
         } else if (binary == 8) {  // FoxPro B
-            StoreLE(p, std::bit_cast<std::uint64_t>(AsFloat(f, v)), 8);
+            PutLE64(p, std::bit_cast<std::uint64_t>(AsFloat(f, v)));
         } else if (binary == 4) {  // M, W block number
             const std::int64_t i = AsInteger(f, v);
             if (i < 0 || i > 0xFFFFFFFFll) throw EDbfError(TooWide(f, std::to_string(i)));
-            StoreLE(p, static_cast<std::uint64_t>(i), 4);
+            PutLE32(p, static_cast<std::uint32_t>(i));
         } else {
             switch (f.FieldType) {
             case ftString: {

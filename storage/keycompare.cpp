@@ -1,7 +1,10 @@
 #include "storage/keycompare.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "storage/lebytes.h"
 
 namespace lodgera::storage {
 
@@ -38,14 +41,8 @@ int TKeyCompare::MdxNumeric(const char* a, const char* b) {
 }
 
 int TKeyCompare::NdxNumeric(const char* a, const char* b) {
-    double x;
-    double y;
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(a[i]);
-    std::memcpy(&x, &bits, 8);
-    bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(b[i]);
-    std::memcpy(&y, &bits, 8);
+    const double x = std::bit_cast<double>(GetLE64(a));
+    const double y = std::bit_cast<double>(GetLE64(b));
     return x < y ? -1 : x > y ? 1 : 0;
 }
 

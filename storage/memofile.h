@@ -56,6 +56,11 @@ std::string CompanionFileName(const std::string& tableFileName, const std::strin
 std::string ExistingCompanionFileName(platform::IFileSystem& fs, const std::string& tableFileName,
                                       const std::string& ext);
 
+// The shortest block any program writes. Every memo block starts with an 8-byte header
+// or holds text in the one block; a header that says fewer bytes is damaged, and reading
+// it would cost a system call for every byte or two of the file.
+inline constexpr int MinMemoBlockLength = 32;
+
 // Writes the header block of a new, empty memo file (512 bytes):
 //   dBASE:  offset 0 next free block (LE 32), 16 the level byte 3 at level 3,
 //           20 block length (LE 16)

@@ -19,7 +19,8 @@ constexpr std::size_t MaxJournalSize = 64 * 1024;
 
 bool ValidPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return IsPathSeparator(c) || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // The fields of a line, separated by tabs (names may hold blanks).
@@ -80,11 +81,13 @@ std::string JournalText(const std::string& tableFileName, const TPackJournal& jo
     return text + "end\n";
 }
 
+// Writes text as a new file at path: whatever had the name (a stopped write's leftover, or
+// a link) is removed first, and the file is made new, never through a link.
 bool WriteWhole(platform::IFileSystem& fs, const std::string& path, const std::string& text) {
     try {
-        auto file = fs.Open(path, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone, true);
-        return file->Truncate(0) &&
-               file->WriteAt(0, text.data(), text.size()) == static_cast<std::int64_t>(text.size()) &&
+        fs.Remove(path);
+        auto file = fs.CreateNew(path, platform::TFileAccess::ReadWrite, platform::TFileShare::DenyNone);
+        return file->WriteAt(0, text.data(), text.size()) == static_cast<std::int64_t>(text.size()) &&
                file->Sync();
     } catch (const platform::EFOpenError&) {
         return false;
@@ -96,11 +99,9 @@ bool WriteWhole(platform::IFileSystem& fs, const std::string& path, const std::s
 std::string PackJournalName(const std::string& tableFileName) { return tableFileName + ".pack"; }
 
 std::string NumberedName(const std::string& fileName, int n) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::size_t dot = fileName.find_last_of('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::size_t dot = ExtensionDot(fileName);
     const std::string suffix = "_" + std::to_string(n);
-    return hasExt ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
+    return dot != std::string::npos ? fileName.substr(0, dot) + suffix + fileName.substr(dot) : fileName + suffix;
 }
 
 bool CanJournal(const std::string& path) { return ValidPlainName(PlainName(path)); }

@@ -1,8 +1,6 @@
 // TRecordReadAhead: reading neighbouring records a block at a time.
 #include "storage/recordreadahead.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,27 +12,20 @@ namespace {
 
 constexpr std::int64_t BlockBytes = 64 * 1024;
 
-// The coarse monotonic clock: a few milliseconds of resolution, read without a system
-// call or a time-stamp counter, cheap enough to ask for every record.
-std::int64_t Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 }  // namespace
 
 std::uint64_t TRecordReadAhead::writeGeneration_ = 0;
 
-TRecordReadAhead::TRecordReadAhead(TDbfFile& file)
+TRecordReadAhead::TRecordReadAhead(TDbfFile& file, const platform::IClock& clock)
     : file_(file),
+      clock_(clock),
       length_(std::max<std::int64_t>(file.RecordLength(), 1)),
       capacity_(std::max<std::int64_t>(BlockBytes / length_, 1)),
       block_(static_cast<std::size_t>(capacity_ * length_)) {}
 
 bool TRecordReadAhead::Holds(std::int64_t n) const {
     return n >= first_ && n < first_ + count_ && generation_ == writeGeneration_ &&
-           Now() - readAt_ < MaxAgeNanoseconds;
+           clock_.MonotonicNanoseconds() - readAt_ < MaxAgeNanoseconds;
 }
 
 bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {
@@ -50,7 +41,7 @@ bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {
         first_ = direction > 0 ? n : std::max<std::int64_t>(n - capacity_ + 1, 1);
         const std::int64_t want = std::min(capacity_, known - first_ + 1);
         generation_ = writeGeneration_;
-        readAt_ = Now();
+        readAt_ = clock_.MonotonicNanoseconds();
         count_ = std::max<std::int64_t>(file_.ReadRecords(first_, want, block_.data()), 0) / length_;
         if (n >= first_ + count_) return false;
     }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace lodgera::storage {
 
 class TDbfFile;
@@ -23,8 +25,9 @@ class TRecordReadAhead {
 public:
     static constexpr std::int64_t MaxAgeNanoseconds = 50'000'000;
 
-    // REQUIRES: file is open and outlives this object.
-    explicit TRecordReadAhead(TDbfFile& file);
+    // The age of a block is told by clock's monotonic count.
+    // REQUIRES: file is open; file and clock outlive this object.
+    TRecordReadAhead(TDbfFile& file, const platform::IClock& clock);
     TRecordReadAhead(const TRecordReadAhead&) = delete;
     TRecordReadAhead& operator=(const TRecordReadAhead&) = delete;
 
@@ -41,6 +44,7 @@ private:
     bool Holds(std::int64_t n) const;
 
     TDbfFile& file_;
+    const platform::IClock& clock_;
     std::int64_t length_;
     std::int64_t capacity_;  // records per block
     std::vector<char> block_;

@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/lang/dbf_lang.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_fieldarg.h"
 
@@ -23,6 +24,31 @@ bool ParseByteOrLevel(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(begin, end, out, hex ? 16 : 10);
     return begin != end && r.ec == std::errc() && r.ptr == end;
+}
+
+std::string HexByte(int b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", b);
+    return text;
+}
+
+// A language byte the level cannot keep would leave the text in a code page that the
+// table does not declare: refused rather than dropped or changed.
+void CheckLanguageFitsLevel(int language, int level) {
+    if (language == 0) return;  // none given: the engine's default
+    if (level == storage::LevelDBase3)
+        throw std::runtime_error("A level-3 table keeps no language byte: --language " + HexByte(language) +
+                                 " cannot be given at level 3.");
+    if (level != storage::LevelDBase7) return;
+    const auto byte = static_cast<std::uint8_t>(language);
+    const int wanted = storage::CodePageOfLanguageByte(byte);
+    const int declared = storage::Level7CodePageOfLanguageByte(byte);
+    if (wanted != 0 && declared == wanted) return;
+    throw std::runtime_error(
+        "Language byte " + HexByte(language) + " cannot be given at level 7: " +
+        (wanted == 0 ? std::string("it names no code page")
+                     : "no level-7 language driver name carries its code page " + std::to_string(wanted)) +
+        ".");
 }
 
 int RunCreate(const std::vector<std::string>& args) {
@@ -59,6 +85,7 @@ int RunCreate(const std::vector<std::string>& args) {
         level != storage::LevelFoxPro && level != storage::LevelVisualFoxPro)
         throw std::runtime_error("Level " + std::to_string(level) + " is not one of 3, 4, 7, 25, 30.");
     if (language < 0 || language > 0xFF) throw std::runtime_error("The language byte must be between 0x00 and 0xFF.");
+    CheckLanguageFitsLevel(language, level);
 
     storage::TDbfFieldDefs defs;
     bool memo = false;
@@ -82,7 +109,8 @@ const TCommandRegistrar registrar({"create", "create FILE --level N [--language 
                                    "a native type letter (C N F L D M B G I + O @ T Y P Q V W as the level allows); "
                                    "C, N and F need a length; the memo-like fields (M, G, P, W, and B at the dBASE levels) "
                                    "are 10 long (Visual FoxPro M and W: 10 or 4) and give the table a memo file beside "
-                                   "it (.dbt, FoxPro .fpt); language 0 or none: the engine's default; an "
+                                   "it (.dbt, FoxPro .fpt); language 0 or none: the engine's default; level 3 takes no "
+                                   "language byte, level 7 only one whose code page a level-7 driver name carries; an "
                                    "existing table or memo file is left alone",
                                    &RunCreate});
 

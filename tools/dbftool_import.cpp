@@ -14,6 +14,7 @@
 #include "tools/dbftool_cells.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_csv.h"
+#include "tools/dbftool_encode.h"
 #include "tools/dbftool_memo.h"
 #include "tools/dbftool_scan.h"
 #include "storage/tabletranslation.h"
@@ -52,11 +53,11 @@ std::vector<const storage::TDbfFieldDef*> MapColumns(const storage::TDbfFile& ta
 }
 
 // Builds the record of one row; nothing is written when a cell does not fit. Character
-// cells and text memos are translated by translator unless it is null. The contents of
+// cells and text memos are translated and checked by encoder. The contents of
 // memo cells go to memos[column], to be written once the whole row fits (WriteMemos).
 void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage::TDbfFieldDef*>& columns,
                  int deletedColumn, const std::vector<std::string>& cells, long line,
-                 const storage::TTextTranslator* translator, std::string& text, std::vector<std::string>& memos,
+                 const TCellEncoder& encoder, std::string& text, std::vector<std::string>& memos,
                  char* record) {
     if (cells.size() != columns.size()) {
         const std::size_t column = std::min(cells.size(), columns.size()) + 1;
@@ -74,12 +75,11 @@ void BuildRecord(const storage::TDbfFile& table, const std::vector<const storage
         }
         try {
             if (f->IsBlob()) {
-                MemoCellData(table, *f, cells[i], translator, memos[i]);
+                MemoCellData(table, *f, cells[i], encoder, memos[i]);
                 continue;
             }
-            if (translator && f->FieldType == storage::ftString) {
-                text.resize(cells[i].size());  // one byte of the table's code page a character
-                text.resize(translator->Translate(cells[i], text.data(), text.size(), true));
+            if (f->FieldType == storage::ftString) {
+                encoder.Encode(cells[i], text);
                 PutCellText(table, *f, text, record);
                 continue;
             }
@@ -107,14 +107,26 @@ void WriteMemos(const storage::TDbfFile& table, const std::vector<const storage:
 }
 
 int RunImport(const std::vector<std::string>& arguments) {
+    constexpr const char* Usage = "Usage: dbftool import FILE CSV [--raw | --replace CHAR]\n";
     std::vector<std::string> args;
     bool raw = false;
-    for (const std::string& a : arguments) {
-        if (a == "--raw") raw = true;
-        else args.push_back(a);
+    std::string replacement;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--raw") {
+            raw = true;
+        } else if (a == "--replace") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                std::fprintf(stderr, "--replace needs a character\n%s", Usage);
+                return 2;
+            }
+            replacement = arguments[++i];
+        } else {
+            args.push_back(a);
+        }
     }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "Usage: dbftool import FILE CSV [--raw]\n");
+    if (args.size() != 2 || (raw && !replacement.empty())) {
+        std::fprintf(stderr, "%s", Usage);
         return 2;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(args[1] == "-" ? stdin : std::fopen(args[1].c_str(), "rb"),
@@ -125,6 +137,7 @@ int RunImport(const std::vector<std::string>& arguments) {
     OpenTable(table, args[0], storage::TPagedFileMode::pfSharedOpen);
     // A table whose code page cannot be translated takes the text as it is.
     const storage::TTextTranslator translator = storage::OpenTableTranslation(table, nullptr);
+    const TCellEncoder encoder(raw ? nullptr : &translator, replacement);
     TCsvReader csv(in.get());
     std::string text;
     std::vector<std::string> cells;
@@ -136,7 +149,7 @@ int RunImport(const std::vector<std::string>& arguments) {
         std::vector<char> record(static_cast<std::size_t>(table.RecordLength()));
         std::vector<std::string> memos(columns.size());
         while (csv.ReadRow(cells)) {
-            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), raw ? nullptr : &translator, text, memos,
+            BuildRecord(table, columns, deletedColumn, cells, csv.RowLine(), encoder, text, memos,
                         record.data());
             WriteMemos(table, columns, memos, csv.RowLine(), record.data());
             table.Insert(record.data());
@@ -151,10 +164,12 @@ int RunImport(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-const TCommandRegistrar registrar({"import", "import FILE CSV [--raw]",
+const TCommandRegistrar registrar({"import", "import FILE CSV [--raw | --replace CHAR]",
                                    "appends the rows of a CSV in the dump format (CSV \"-\": standard input) "
                                    "through the add-record protocol; text in UTF-8 is translated to the "
-                                   "table's code page (--raw: taken as stored); memo cells are written to the memo file "
+                                   "table's code page (--raw: taken as stored); text that is not valid UTF-8, "
+                                   "or holds a character the code page lacks, stops the import (--replace CHAR: "
+                                   "CHAR is stored for such a character); memo cells are written to the memo file "
                                    "(text memos translated like text, binary memos given as 0x and hexadecimal digits, "
                                    "an empty cell no memo); columns are matched to fields by name, "
                                    "missing fields stay blank, an optional _DELETED column marks deleted "

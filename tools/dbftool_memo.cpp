@@ -59,7 +59,7 @@ void AppendMemoCell(const storage::TDbfFile& table, const TDbfFieldDef& f, const
 }
 
 void MemoCellData(const storage::TDbfFile& table, const TDbfFieldDef& f, std::string_view text,
-                  const storage::TTextTranslator* translator, std::string& data) {
+                  const TCellEncoder& encoder, std::string& data) {
     data.clear();
     if (text.empty()) return;
     if (!IsTextMemo(f)) {
@@ -73,11 +73,8 @@ void MemoCellData(const storage::TDbfFile& table, const TDbfFieldDef& f, std::st
                                  " is not a hexadecimal byte.");
             data += static_cast<char>(high * 16 + low);
         }
-    } else if (translator) {
-        data.resize(text.size());  // UTF-8 takes at least one byte for a byte of the code page
-        data.resize(translator->Translate(text, data.data(), data.size(), true));
     } else {
-        data.assign(text);
+        encoder.Encode(text, data);
     }
     // Level 3 memos have no length: the first 0x1A ends them on reading.
     if (table.DbfVersion() == storage::LevelDBase3 && data.find(EndOfText) != std::string::npos)

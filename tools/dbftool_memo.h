@@ -14,6 +14,7 @@
 
 #include "storage/dbf_dbffile.h"
 #include "storage/lang/texttranslator.h"
+#include "tools/dbftool_encode.h"
 
 namespace lodgera::tools {
 
@@ -27,11 +28,12 @@ void AppendMemoCell(const storage::TDbfFile& table, const storage::TDbfFieldDef&
                     const storage::TTextTranslator* translator, std::string& out);
 
 // Sets data to the bytes a cell stores as the memo of field f (empty: no memo); text is
-// translated by translator unless it is null. Raises ECellError when a binary memo's cell
-// is not "0x" followed by pairs of hexadecimal digits, and at level 3 when the contents
-// hold the byte 0x1A, which would end the memo there. REQUIRES: f.IsBlob().
+// translated and checked by encoder. Raises ECellError when a binary memo's cell is not
+// "0x" followed by pairs of hexadecimal digits, when encoder refuses the text, and at
+// level 3 when the contents hold the byte 0x1A, which would end the memo there.
+// REQUIRES: f.IsBlob().
 void MemoCellData(const storage::TDbfFile& table, const storage::TDbfFieldDef& f, std::string_view text,
-                  const storage::TTextTranslator* translator, std::string& data);
+                  const TCellEncoder& encoder, std::string& data);
 
 // Writes data as a new memo at the end of the memo file and stores its first block number
 // in field f of record; empty data leaves the field blank (no memo). Raises the engine's

@@ -176,6 +176,11 @@ int CodePageOfDriverName(std::string_view name) {
     return 0;
 }
 
+int Level7CodePageOfLanguageByte(std::uint8_t languageByte) {
+    return CodePageOfDriverName(
+        Level7DriverName(CodePageOfLanguageByte(languageByte), LocaleOfLanguageByte(languageByte), false));
+}
+
 TTableCodePages TableCodePagesAtOpen(int tableLevel, std::uint8_t headerLanguageByte,
                                      std::string_view driverName, int defaultOpenCodePage) {
     TTableCodePages pages;

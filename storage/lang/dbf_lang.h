@@ -50,6 +50,10 @@ std::string Level7DriverName(int codePage, std::uint32_t locale, bool foxPro);
 std::uint8_t LanguageByteOfDriverName(std::string_view name);
 // The code page of a level-7 table's text, from its driver name; 0 when it names none.
 int CodePageOfDriverName(std::string_view name);
+// The code page that a level-7 table created with this language byte declares: the code
+// page of the driver name written for it. It differs from the byte's own code page when
+// no driver name carries that code page (0xC8, code page 1250, has none).
+int Level7CodePageOfLanguageByte(std::uint8_t languageByte);
 
 // A table's code pages, decided at open.
 struct TTableCodePages {

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "platform/codepage.h"
+#include "platform/computername.h"
 #include "platform/userlocale.h"
 #include "storage/lang/dbf_lang.h"
 
 namespace lodgera::storage {
 inline namespace lang {
-
-namespace {
-
-// The computer name, as asked with room for 16 characters: at most 15 of them.
-std::string ComputerName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return {};
-    std::string result(name);
-    if (result.size() > 15) result.resize(15);
-    return result;
-}
-
-}  // namespace
 
 TDbfGlobals TDbfGlobals::ForLocale(std::string_view locale) {
     TDbfGlobals g;
@@ -33,7 +19,8 @@ TDbfGlobals TDbfGlobals::ForLocale(std::string_view locale) {
     g.UserLocaleId = platform::LocaleIdOf(locale);
     g.DefaultLanguageByte = ChooseLanguageByte(g.AnsiCodePage, g.UserLocaleId, false);
     g.InstalledCodePages = platform::InstalledCodePages();
-    g.UserName = ComputerName();
+    // The computer name as asked with room for 16 characters: at most 15 of them.
+    g.UserName = platform::ComputerName().substr(0, 15);
     return g;
 }
 

@@ -20,6 +20,7 @@ except ImportError:  # a test dependency: never skipped
 
 DBFTOOL = None
 OGRINFO = shutil.which("ogrinfo")
+OGR2OGR = shutil.which("ogr2ogr")
 
 # dbftool's CSV carries text in UTF-8 (dump and import translate it from and to the
 # table's code page; these tables store code page 1250).
@@ -262,17 +263,35 @@ class WrittenByPythonDbf(Workspace):
         ], deleted=[2])
         self.check(path)
 
-    def test_unknown_logical_reads_as_false(self):
-        # The peer stores a logical it was given no value for as "?"; this engine reads
-        # every character but T and t (and blank) as false, as dBASE does.
-        path = self.write("PEERL.DBF", "NAME C(5); OK L", "db3", [("a", None)])
-        self.assertEqual(self.dump_rows(path), [["_DELETED", "NAME", "OK"], ["", "a", "F"]])
+    def test_unknown_logical_reads_as_null(self):
+        # The peer stores a logical it was given no value for as "?": not set, not false.
+        path = self.write("PEERL.DBF", "NAME C(5); OK L", "db3", [("a", None), ("b", True), ("c", False)])
+        self.assertEqual(self.dump_rows(path),
+                         [["_DELETED", "NAME", "OK"], ["", "a", ""], ["", "b", "T"], ["", "c", "F"]])
+
+
+class WrittenByGdal(Workspace):
+    """Tables GDAL's ogr2ogr writes, dumped by dbftool."""
+
+    def test_null_date_reads_as_null(self):
+        # GDAL stores a date without a value as eight zeros.
+        csv = self.path("in.csv")
+        with open(csv, "w", encoding="utf-8") as f:
+            f.write("NAME,BORN\nset,1980/05/17\nunset,\n")
+        with open(self.path("in.csvt"), "w", encoding="utf-8") as f:
+            f.write("String(10),Date\n")
+        subprocess.run([OGR2OGR, "-f", "ESRI Shapefile", self.path("out.dbf"), csv], check=True,
+                       capture_output=True)
+        with open(self.path("out.dbf"), "rb") as f:
+            self.assertIn(b"unset     00000000", f.read())
+        self.assertEqual(run_tool("dump", self.path("out.dbf")).decode(),
+                         "NAME,BORN\r\nset,1980-05-17\r\nunset,\r\n")
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     DBFTOOL = os.path.abspath(sys.argv.pop(1))
-    if OGRINFO is None:  # a test dependency: never skipped
+    if OGRINFO is None or OGR2OGR is None:  # a test dependency: never skipped
         sys.exit("GDAL's ogrinfo is missing (Debian gdal-bin; scripts/deps test installs it).")
     unittest.main(verbosity=2)

@@ -153,6 +153,27 @@ TEST_F(FileTest, MissingFileIsAnOpenError) {
     EXPECT_FALSE(DefaultFileSystem().Exists(path_));
 }
 
+TEST_F(FileTest, CreateNewRefusesATakenNameAndNeverFollowsALink) {
+    IFileSystem& fs = DefaultFileSystem();
+    const std::string target = dir_ + "/elsewhere";
+    const std::string link = dir_ + "/LINK.DBF";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);  // points nowhere yet
+    EXPECT_FALSE(fs.Exists(link));
+    EXPECT_TRUE(fs.NameTaken(link));
+    EXPECT_THROW(fs.CreateNew(link, TFileAccess::ReadWrite, TFileShare::DenyNone), EFOpenError);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    OpenShared()->WriteAt(0, "old", 3);
+    EXPECT_THROW(fs.CreateNew(path_, TFileAccess::ReadWrite, TFileShare::DenyNone), EFOpenError);
+    EXPECT_EQ(std::filesystem::file_size(path_), 3u);
+
+    const std::string fresh = dir_ + "/NEW.DBF";
+    EXPECT_FALSE(fs.NameTaken(fresh));
+    auto file = fs.CreateNew(fresh, TFileAccess::ReadWrite, TFileShare::DenyWrite);
+    EXPECT_EQ(file->Size(), 0);
+    EXPECT_THROW(fs.Open(fresh, TFileAccess::ReadWrite, TFileShare::DenyNone, false), EFOpenError);
+}
+
 TEST(MemoryFile, GrowsOnWriteAndGrantsEveryLock) {
     auto f = NewMemoryFile();
     EXPECT_EQ(f->WriteAt(3, "xy", 2), 2);

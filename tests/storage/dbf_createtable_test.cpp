@@ -15,7 +15,6 @@ namespace {
 class DbfCreateTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProductionIndexOpener(OpenProductionIndexFile);
         d_.SetTableName(dir_.Path("HOSTIA.DBF"));
         d_.FieldDefs().Add("PRIEZVISKO", ftString, 20, false);
         d_.FieldDefs().Add("POCET", ftSmallint, 0, false);

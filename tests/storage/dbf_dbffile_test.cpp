@@ -331,16 +331,15 @@ TEST_F(DbfFileTest, ExistingProductionIndexGoesToTheRegisteredOpener) {
     WriteBytes(path_, bytes);
     WriteBytes(dir_.Path("HOSTIA.MDX"), "index");
     std::string opened;
-    SetProductionIndexOpener([&](TDbfFile&, const std::string& name) {
-        opened = name;
-        return std::unique_ptr<IIndexFile>();
-    });
     {
         TDbfFile t;
+        t.SetIndexOpener([&](TDbfFile&, const std::string& name) {
+            opened = name;
+            return std::unique_ptr<IIndexFile>();
+        });
         Open(t, TPagedFileMode::pfReadOnly);
         EXPECT_TRUE(t.HasProductionIndex());
     }
-    SetProductionIndexOpener(nullptr);
     EXPECT_EQ(opened, dir_.Path("HOSTIA.MDX"));
 
     // At the FoxPro levels byte 28 holds other flags (structural index, memo, database).

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/fault_file.h"
 #include "storage/dbf.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/recordreadahead.h"
 #include "dbf_testtable.h"
 
 namespace lodgera::storage::test {
@@ -23,6 +25,7 @@ protected:
             .Add({"BALAZ", "Jana", "20160305", "5"})
             .Write(path_);
         t_ = DbfOn(path_, "THostia");
+        t_->SetClock(&clock_);
         t_->Open();
     }
     std::string Surname(TDbf& t) { return t.FieldByName("PRIEZVISKO").AsString(); }
@@ -40,6 +43,7 @@ protected:
 
     TTempDir dir_;
     std::string path_ = dir_.Path("HOSTIA.DBF");
+    platform::TFakeClock clock_;  // its monotonic count tells the age of read-ahead blocks
     std::unique_ptr<TDbf> t_;
 };
 
@@ -76,7 +80,7 @@ TEST_F(DbfEdit, BrowsingSeesWhatOthersWroteOnceItIsWritten) {
         return 0;
     });
     ASSERT_EQ(WaitChild(pid), 0);
-    usleep(60000);  // longer than a read-ahead block is trusted
+    clock_.Advance(TRecordReadAhead::MaxAgeNanoseconds);  // older than a block is trusted
     t_->Next();
     EXPECT_EQ(Surname(*t_), "NOVOTNA");
 }

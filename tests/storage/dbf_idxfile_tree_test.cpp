@@ -23,7 +23,6 @@ using test::TTempDir;
 class IndexTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProductionIndexOpener(OpenProductionIndexFile);
         test::CreateReservations(path_);
     }
 

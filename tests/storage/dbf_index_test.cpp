@@ -17,7 +17,6 @@ using test::TReservation;
 class DbfIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProductionIndexOpener(OpenProductionIndexFile);
         test::CreateReservations(path_);
         TDbfFile t;
         t.SetFileName(path_);

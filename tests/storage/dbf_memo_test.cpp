@@ -2,8 +2,10 @@
 // reading damaged files without harm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/fault_file.h"
 #include "platform/file.h"
 #include "storage/dbf_common.h"
 #include "storage/dbf_dbffile.h"
@@ -28,8 +30,9 @@ class MemoTest : public ::testing::Test {
 protected:
     std::unique_ptr<IMemoFile> Open(int level, int block = 512,
                                     TPagedFileMode mode = TPagedFileMode::pfExclusiveOpen) {
-        if (!platform::DefaultFileSystem().Exists(path_))
+        if (!platform::DefaultFileSystem().Exists(path_)) {
             EXPECT_TRUE(CreateEmptyMemoFile(platform::DefaultFileSystem(), path_, level, block));
+        }
         return OpenMemoFile(platform::DefaultFileSystem(), path_, level, mode, block);
     }
 
@@ -152,6 +155,123 @@ TEST_F(MemoTest, DamagedMemosReadSafely) {
         WriteBytes(path_, header + c.Block1);
         EXPECT_EQ(Open(LevelDBase4, 512, TPagedFileMode::pfReadOnly)->ReadMemo(c.Block), c.Expected);
     }
+}
+
+// The same memos over every block length that programs write, with lengths around each
+// block boundary (the 8-byte block header counted) and past a 64 KB read.
+struct TBlockCase {
+    int Level;
+    int Block;
+};
+
+class MemoBlocks : public MemoTest, public ::testing::WithParamInterface<TBlockCase> {};
+
+TEST_P(MemoBlocks, MemosAroundEachBoundaryReadBackAndTakeTheirBlocks) {
+    const auto [level, bl] = GetParam();
+    if (IsFoxProLevel(level)) path_ = dir_.Path("T.FPT");
+    auto memo = Open(level, bl);
+    ASSERT_EQ(memo->BlockLength(), bl);
+    std::int64_t next = std::max(1, 512 / bl);
+    for (const int length : {1, bl - 9, bl - 8, bl - 7, 2 * bl - 9, 2 * bl - 8, 2 * bl - 7, 3 * bl, 70000}) {
+        SCOPED_TRACE(length);
+        const std::string text = Text(static_cast<std::size_t>(length), static_cast<char>('a' + length % 7));
+        const std::int64_t block = memo->WriteMemo(0, 0, text);
+        EXPECT_EQ(block, next);
+        next += (length + 8 + bl - 1) / bl;
+        EXPECT_EQ(memo->ReadMemo(block), text);
+        // Rewritten shorter in place; one byte longer than its blocks hold, moved to the end.
+        const std::string shorter = text.substr(0, text.size() / 2) + "!";
+        EXPECT_EQ(memo->WriteMemo(block, length, shorter), block);
+        EXPECT_EQ(memo->ReadMemo(block), shorter);
+        const std::int64_t room = (length + 8 + bl - 1) / bl * bl - 8;
+        const std::string longer = Text(static_cast<std::size_t>(room + 1), 'A');
+        const std::int64_t moved = memo->WriteMemo(block, length, longer);
+        EXPECT_EQ(moved, next);
+        next += (room + 9 + bl - 1) / bl;
+        EXPECT_EQ(memo->ReadMemo(moved), longer);
+    }
+    memo.reset();
+    EXPECT_EQ(ReadBytes(path_).size(), static_cast<std::size_t>(next * bl));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MemoBlocks,
+                         ::testing::Values(TBlockCase{LevelDBase4, 32}, TBlockCase{LevelDBase4, 64},
+                                           TBlockCase{LevelDBase4, 512}, TBlockCase{LevelDBase4, 1024},
+                                           TBlockCase{LevelFoxPro, 32}, TBlockCase{LevelFoxPro, 64},
+                                           TBlockCase{LevelFoxPro, 512}, TBlockCase{LevelFoxPro, 1024}),
+                         [](const auto& info) {
+                             return std::string(IsFoxProLevel(info.param.Level) ? "FoxPro" : "dBase") +
+                                    std::to_string(info.param.Block);
+                         });
+
+// Memos without a length field (level 3, or dBASE blocks without the marker) end at two
+// end-of-text bytes, which may straddle a block boundary.
+class TerminatedMemoBlocks : public MemoTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminatedMemoBlocks, MemosAroundEachBoundaryEndAtTheirTerminator) {
+    const int bl = GetParam();
+    std::string header(512, '\0');
+    header[20] = static_cast<char>(bl & 0xFF);
+    header[21] = static_cast<char>(bl >> 8);
+    const std::size_t first = static_cast<std::size_t>(std::max(1, 512 / bl));
+    for (const int length : {bl - 2, bl - 1, bl, bl + 1, 2 * bl - 1, 70000}) {
+        SCOPED_TRACE(length);
+        const std::string text = Text(static_cast<std::size_t>(length));
+        std::string file = header + std::string(first * bl - 512, '\0') + text + "\x1A\x1A";
+        file += std::string((bl - file.size() % bl) % bl, ' ');
+        WriteBytes(path_, file);
+        EXPECT_EQ(Open(LevelDBase4, bl, TPagedFileMode::pfReadOnly)->ReadMemo(static_cast<std::int64_t>(first)), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TerminatedMemoBlocks, ::testing::Values(32, 64, 512, 1024));
+
+TEST_F(MemoTest, Level3MemosAroundTheBlockBoundary) {
+    auto memo = Open(LevelDBase3);
+    for (const int length : {509, 510, 511, 512, 513, 1022, 1023, 1024, 70000}) {
+        SCOPED_TRACE(length);
+        const std::string text = Text(static_cast<std::size_t>(length));
+        EXPECT_EQ(memo->ReadMemo(memo->WriteMemo(0, 0, text)), text);
+    }
+}
+
+// A block length that no program writes is refused: reading by such blocks would cost a
+// system call for every byte or two of a hostile file.
+TEST_F(MemoTest, BlockLengthsBelow32AreRefused) {
+    for (const int bl : {1, 2, 16, 31}) {
+        SCOPED_TRACE(bl);
+        std::string header(512, '\0');
+        header[0] = 1;
+        header[20] = static_cast<char>(bl);
+        WriteBytes(path_, header + std::string(64, 'x'));
+        try {
+            Open(LevelDBase4, 512, TPagedFileMode::pfReadOnly);
+            FAIL() << "opened";
+        } catch (const EDbfError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid memo file \"" + path_ + "\": block length " + std::to_string(bl) + ".");
+        }
+    }
+    path_ = dir_.Path("F.FPT");
+    std::string fox(512, '\0');
+    fox[7] = 8;
+    WriteBytes(path_, fox);
+    EXPECT_THROW(Open(LevelFoxPro, 64, TPagedFileMode::pfReadOnly), EDbfError);
+}
+
+// A long memo is read in a few large reads, not one read a block.
+TEST_F(MemoTest, ALongMemoIsReadInFewReads) {
+    const std::string text = Text(300000);
+    { ASSERT_EQ(Open(LevelDBase4, 32)->WriteMemo(0, 0, text), 16); }
+    platform::TFaultFileSystem fs;
+    int reads = 0;
+    fs.State().FailRead = [&reads](std::uint64_t, std::size_t) {
+        ++reads;
+        return false;
+    };
+    auto memo = OpenMemoFile(fs, path_, LevelDBase4, TPagedFileMode::pfReadOnly, 32);
+    reads = 0;
+    EXPECT_EQ(memo->ReadMemo(16), text);
+    EXPECT_LE(reads, 8);
 }
 
 // A table without a language byte opens as level 3; the block headers of its memos are honoured.

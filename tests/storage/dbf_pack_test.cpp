@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,8 +54,6 @@ struct TRow {
 
 class PackTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetProductionIndexOpener(OpenProductionIndexFile); }
-
     // T.DBF (level 4, NAME C(20), NOTE M) with a memo file and a production index tag NAME;
     // records 2, 5, 8, ... flagged deleted.
     void Build(int count) {
@@ -162,6 +162,27 @@ TEST_F(PackTest, CompanionFilesWithUpperCaseExtensionsAreFoundAndKept) {
     EXPECT_EQ(Rows(&problems), Expected(10, true));
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"Tab.DBF", "Tab.DBT", "Tab.MDX"}));
+}
+
+// Links planted at the copy's names and the journal's temporary name, pointing out of the
+// folder to where nothing is yet, are never written through nor renamed over the table.
+TEST_F(PackTest, LinksPlantedAtTheCopysNamesAreNeverFollowed) {
+    Build(10);
+    TTempDir outside;
+    const std::vector<std::string> planted = {"T_1.DBF", "T_1.DBT", "T_1.MDX", "T.DBF.pack.new"};
+    for (const std::string& name : planted)
+        ASSERT_EQ(symlink(outside.Path(name).c_str(), dir_.Path(name).c_str()), 0);
+
+    EXPECT_EQ(PackIt(), 7);
+    EXPECT_EQ(Rows(), Expected(10, true));
+    EXPECT_TRUE(FilesIn(outside.Path("")).empty());
+    for (const char* name : {"T.DBF", "T.DBT", "T.MDX"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(dir_.Path(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+    // The numbered links are left as they were; the journal's leftover name is cleared.
+    EXPECT_EQ(FilesIn(folder_), (std::set<std::string>{"T.DBF", "T.DBT", "T.MDX", "T_1.DBF", "T_1.DBT", "T_1.MDX"}));
 }
 
 TEST_F(PackTest, ASharedTableIsRefusedAndLeftAlone) {

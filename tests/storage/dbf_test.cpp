@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 #include "db/fields.h"
@@ -153,6 +154,26 @@ TEST(Dbf, FieldDefinitionsAreMadeUniqueAndTyped) {
     t->FieldDefs().Clear();
     t->FieldDefs().Update();
     EXPECT_EQ(t->FieldDefs().Count(), 5);
+}
+
+// As many fields of one name as a header holds: F, F2, F3 ... (a literal F3 among them
+// becomes F32, and the 32nd F takes the next free number).
+TEST(Dbf, TwoThousandFieldsOfOneNameAreRenamed) {
+    TTempDir dir;
+    std::vector<test::TRawField> fields(2000, {"F", 'C', 1});
+    fields[5].Name = "F3";
+    WriteBytes(dir.Path("T.DBF"), RawTable(0x03, 0x57, fields, {}));
+    auto t = DbfOn(dir.Path("T.DBF"));
+    t->Open();
+    ASSERT_EQ(t->FieldDefs().Count(), 2000);
+    std::set<std::string> names;
+    for (int i = 0; i < 2000; ++i) names.insert(t->FieldDefs()[i].Name);
+    EXPECT_EQ(names.size(), 2000u);
+    EXPECT_EQ(t->FieldDefs()[0].Name, "F");
+    EXPECT_EQ(t->FieldDefs()[3].Name, "F4");
+    EXPECT_EQ(t->FieldDefs()[5].Name, "F32");
+    EXPECT_EQ(t->FieldDefs()[6].Name, "F6");
+    EXPECT_EQ(t->FieldDefs()[1999].Name, "F2000");
 }
 
 TEST(Dbf, TableLevelComesFromTheFileAndChangesOnlyWhileClosed) {

@@ -99,15 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{'L', 1, 0, "T", K::vkBoolean, 0, 0, "", true},
         TReadCase{'L', 1, 0, "t", K::vkBoolean, 0, 0, "", true},
         TReadCase{'L', 1, 0, "F", K::vkBoolean, 0, 0, "", false},
-        TReadCase{'L', 1, 0, "Y", K::vkBoolean, 0, 0, "", false},
-        TReadCase{'L', 1, 0, "?", K::vkBoolean, 0, 0, "", false},
+        TReadCase{'L', 1, 0, "Y", K::vkBoolean, 0, 0, "", true},  // other programs' yes
+        TReadCase{'L', 1, 0, "y", K::vkBoolean, 0, 0, "", true},
+        TReadCase{'L', 1, 0, "N", K::vkBoolean, 0, 0, "", false},
+        TReadCase{'L', 1, 0, "?", K::vkNull},  // "not set", as other programs write it
         TReadCase{'L', 1, 0, " ", K::vkNull},
         TReadCase{'D', 8, 0, "20240105", K::vkDate, 0, 45296},
         TReadCase{'D', 8, 0, "        ", K::vkNull},
         TReadCase{'D', 8, 0, "2024XX05", K::vkDate, 0, 45296},  // a part that is no number is 1
         TReadCase{'D', 8, 0, "2024    ", K::vkDate, 0, 45292},
         TReadCase{'D', 8, 0, "20240230", K::vkDate, 0, 0},  // no such day: day 0
-        TReadCase{'D', 8, 0, "00000000", K::vkDate, 0, 0},
+        TReadCase{'D', 8, 0, "00000000", K::vkNull},  // how other programs write a null date
+        TReadCase{'D', 8, 0, "00000101", K::vkDate, 0, 0},  // year 0: no such day
         TReadCase{'M', 10, 0, "0000000012", K::vkInteger, 12},
         TReadCase{'M', 10, 0, "          ", K::vkNull}));
 

@@ -35,7 +35,7 @@ inline void CreateReservations(const std::string& path, std::uint8_t language = 
 struct TReservation {
     int Year = 2016, Month = 3, Day = 4;
     std::string Room = "7";
-    std::string Name;
+    std::string Name = {};
     double Num = 0;
 };
 

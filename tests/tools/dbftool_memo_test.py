@@ -55,7 +55,10 @@ class Case(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0, "succeeded: dbftool " + " ".join(args))
         return done.stderr.decode()
 
-    def table(self, name, level, fields, language=("--language", "0xC8")):
+    def table(self, name, level, fields, language=None):
+        # Level 3 keeps no language byte; no level-7 driver name carries code page 1250.
+        if language is None:
+            language = {"3": (), "7": ("--language", "0x1F")}.get(level, ("--language", "0xC8"))
         path = self.path(name)
         self.ok("create", path, "--level", level, *language, *fields)
         return path

@@ -42,7 +42,9 @@ class Case(unittest.TestCase):
 
     def table(self, fields=ROOMS, level="4", rows=b"", name="T.DBF"):
         path = self.path(name)
-        self.ok("create", path, "--level", level, "--language", "0xC8", *fields)
+        # Level 3 keeps no language byte; no level-7 driver name carries code page 1250.
+        language = {"3": [], "7": ["--language", "0x1F"]}.get(level, ["--language", "0xC8"])
+        self.ok("create", path, "--level", level, *language, *fields)
         if rows:
             self.ok("import", path, "-", stdin=rows)
         return path
@@ -91,10 +93,39 @@ class DumpAndImport(Case):
                 with open(path, "rb") as f:
                     self.assertIn(stored, f.read())
                 self.assertEqual(self.ok("dump", path), "NAME\r\nČERNÝ Ťažký\r\n".encode())
-                # A character the code page lacks becomes ?; the width counts characters.
-                self.ok("import", path, "-", stdin="NAME\nŤ€ŽŽŽŽŽŽŽŽŽ\n".encode())
-                self.assertEqual(self.ok("dump", path).split(b"\r\n")[-2], "Ť?ŽŽŽŽŽŽŽŽŽ".encode()
-                                 if language == "0x87" else "Ť€ŽŽŽŽŽŽŽŽŽ".encode())
+                # The width counts the code page's bytes, not UTF-8's.
+                self.ok("import", path, "-", stdin="NAME\nŤ€ŽŽŽŽŽŽŽŽŽ\n".encode() if language == "0xC8"
+                        else "NAME\nŤŽŽŽŽŽŽŽŽŽŽ\n".encode())
+                self.assertEqual(len(self.ok("dump", path).split(b"\r\n")), 4)
+
+    def test_text_the_code_page_cannot_hold_is_refused_unless_a_replacement_is_chosen(self):
+        # Code page 852 has no euro sign; no code page holds ill-formed UTF-8.
+        path = self.path("T.DBF")
+        self.ok("create", path, "--level", "4", "--language", "0x87", "ID:N:2", "NAME:C:11", "NOTE:M")
+        self.ok("import", path, "-", stdin=b"ID,NAME\n1,plain\n")
+        cases = [
+            ("ID,NAME\n2,Ť€Ž\n".encode(), ['line 2, column 2 (NAME)', '"€" (U+20AC) at position 3',
+                                            "not in the table's code page 852"]),
+            (b"ID,NOTE\n2,ok \xc3\n", ["line 2, column 2 (NOTE)", "not valid UTF-8 (byte 0xC3 at position 4)"]),
+            (b"ID,NAME\n2,\xed\xa0\x80\n", ["line 2, column 2 (NAME)", "not valid UTF-8 (byte 0xED at position 1)"]),
+            (b"ID,NAME\n2,a\xffb\n", ["line 2, column 2 (NAME)", "byte 0xFF at position 2"]),
+        ]
+        for csv, fragments in cases:
+            with self.subTest(csv=csv):
+                message = self.fails("import", path, "-", stdin=csv)
+                for fragment in fragments:
+                    self.assertIn(fragment, message)
+                # Ill-formed UTF-8 is refused with a replacement character too.
+                if b"\xff" in csv:
+                    self.assertIn("not valid UTF-8", self.fails("import", path, "-", "--replace", "?", stdin=csv))
+        self.assertEqual(self.ok("dump", path), b"ID,NAME,NOTE\r\n1,plain,\r\n")
+
+        self.ok("import", path, "-", "--replace", "_", stdin="ID,NAME,NOTE\n3,Ť€Ž,a€b\n".encode())
+        self.assertEqual(self.ok("dump", path).split(b"\r\n")[2], "3,Ť_Ž,a_b".encode())
+        for bad in ["€", "ab", ""]:
+            with self.subTest(replacement=bad):
+                self.fails("import", path, "-", "--replace", bad, stdin=b"ID\n4\n")
+        self.assertNotIn(b"4", self.ok("dump", path))
 
     def test_dump_import_round_trip_at_the_binary_levels(self):
         cases = [
@@ -207,12 +238,27 @@ class CreateAndInfo(Case):
         self.assertEqual(len(data), 32 + 2 * 32 + 1 + 1)
         self.assertEqual(data[-2:], b"\x0d\x1a")
 
+    def test_language_byte_at_levels_3_and_7(self):
+        # Level 3: none, or 0 (none); level 7: a byte whose code page its driver name carries.
+        for level, language, code_page in [("3", None, "none"), ("3", "0", "none"), ("7", "0x1F", "852"),
+                                           ("7", "0x57", "1252"), ("4", "0xC8", "1250")]:
+            with self.subTest(level=level, language=language):
+                path = self.path("L%s_%s.DBF" % (level, language))
+                option = ["--language", language] if language else []
+                self.ok("create", path, "--level", level, *option, "NAME:C:5")
+                self.assertRegex(self.ok("info", path).decode(), r"Code page:\s+%s\b" % code_page)
+
     def test_create_refusals(self):
         existing = self.table()
         cases = [
             ([existing, "--level", "4", "A:C:1"], "already exists"),
             (["X.DBF", "--level", "5", "A:C:1"], "Level 5 is not one of 3, 4, 7, 25, 30"),
             (["X.DBF", "--level", "4", "--language", "0x100", "A:C:1"], "language byte"),
+            # A dBASE III table keeps no language byte; no level-7 driver name carries 1250.
+            (["X.DBF", "--level", "3", "--language", "0xC8", "A:C:1"], "cannot be given at level 3"),
+            (["X.DBF", "--level", "7", "--language", "0xC8", "A:C:1"],
+             "Language byte 0xC8 cannot be given at level 7: no level-7 language driver name carries its code page 1250"),
+            (["X.DBF", "--level", "7", "--language", "0x05", "A:C:1"], "it names no code page"),
             (["X.DBF", "--level", "4", "A:Z:1"], 'unknown type "Z"'),
             (["X.DBF", "--level", "4", "A:C"], "type C needs a length"),
             (["X.DBF", "--level", "4", "A:C:0"], "at least 1"),
