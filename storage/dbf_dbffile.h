@@ -111,6 +111,11 @@ public:
     void WriteRecordBack(std::int64_t n, const char* record);
     void RecordDeleted(std::int64_t n, const char* record);  // before its write-back
     const std::vector<char>& PrevRecord() const { return prev_; }
+    // Whether a record slot's bytes hold a record. A slot that another user has reserved
+    // and not yet written (or never will: a process that stopped half-way) reads as zeros,
+    // or begins with the end-of-file marker of an earlier end of the file; every reader
+    // passes over such a slot.
+    static bool HoldsRecord(const char* slot) { return slot[0] != '\0' && slot[0] != '\x1A'; }
 
     // --- New structure. REQUIRES: opened in a create mode, SetDbfVersion done.
     // memoBlockSize 0: 512 at the dBASE levels, 64 at the FoxPro levels.
@@ -158,6 +163,10 @@ private:
     void FlushMarker();
     std::int64_t LockNewRecordNumber();
     bool SlotFree(std::int64_t n);
+    void ReserveSlot(std::int64_t n, const char* record);
+    void ReleaseSlot(std::int64_t n);
+    void ClearAbandonedSlot(std::int64_t n);
+    void ClearAbandonedTail();
     void WriteNewRecord(std::int64_t n, const char* record);
     bool AddInProgress();
     void BuildLayout();
@@ -184,6 +193,7 @@ private:
     std::int64_t markerRecords_ = -1;  // an end-of-file marker not yet written (unshared)
     std::int64_t lastAdded_ = 0;       // the record this handle added last (0: none)
     std::vector<char> recordAndMarker_;  // a new record followed by the end-of-file marker
+    std::vector<char> reserved_;         // the image of a reserved slot
     std::unique_ptr<IMemoFile> memo_;
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
 };

@@ -1,6 +1,7 @@
-// dbftool check FILE: verifies a table and its production index (every tag: node
-// geometry, keys in order, each record's key present once with its record number, no
-// entry for a record that does not exist). Prints what is wrong; exit status 1 if anything.
+// dbftool check FILE: verifies a table (its header's record count against the file's size)
+// and its production index (every tag: node geometry, keys in order, each record's key
+// present once with its record number, no entry for a record that does not exist).
+// Prints what is wrong; exit status 1 if anything.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ int RunCheck(const std::vector<std::string>& args) {
     };
     OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
     if (table.ForceClose()) problems.push_back("the table header gives no record or header length");
+    else if (table.HeaderRecordCount() != table.RecordCount())
+        problems.push_back("the header counts " + std::to_string(table.HeaderRecordCount()) + " records, the file holds " +
+                           std::to_string(table.RecordCount()));
     int tags = 0;
     for (auto& f : table.IndexFiles()) {
         auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
