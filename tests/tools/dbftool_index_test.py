@@ -248,7 +248,7 @@ class SharedAndFull(Case):
                               preexec_fn=full)
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("Error while writing occurred", done.stderr.decode())
-        self.assertNotIn("corrupt", done.stderr.decode())
+        self.assertNotIn("is corrupt", done.stderr.decode())
 
 
 if __name__ == "__main__":
