@@ -14,6 +14,7 @@
 //   Iterate records:   std::vector<char> rec(t.RecordLength());
 //                      for (int64_t n = 1, c = t.RecordCount(); n <= c; ++n) {
 //                          if (t.ReadRecord(n, rec.data()) < t.RecordLength()) break;
+//                          if (!TDbfFile::HoldsRecord(rec.data())) continue;  // being added
 //                          bool deleted = rec[0] == '*'; ... }
 //                      For long scans ReadRecords(n, k, buf) reads k records in one call into a
 //                      buffer of k * RecordLength() bytes (memory stays bounded by k).

@@ -192,6 +192,7 @@ private:
     struct TStalePath {};
     bool VerifiesPath(const TIndexTag& t) const;
     void VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child);
+    void VerifyRoot(TIndexTag& t);
     template <typename F>
     auto Fresh(TIndexTag& t, F body) -> decltype(body());
     void PlaceFirst(TIndexTag& t);

@@ -119,14 +119,7 @@ void TIndexFile::EndExclusive() {
 TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
         ReadTagHeader(t);
-        const std::uint32_t root = t.View().RootPage();
-        t.Root->SetPage(root, true);
-        // A new root level is named by the tag header before the old root is split: a root
-        // read after the header changed may have lost half of its keys.
-        if (VerifiesPath(t)) {
-            ReadTagHeader(t);
-            if (t.View().RootPage() != root) throw TStalePath{};
-        }
+        t.Root->SetPage(t.View().RootPage(), true);
     } else {
         t.Root->SetPage(t.View().RootPage(), false);
     }

@@ -9,8 +9,8 @@
 // Readers of a shared file take no lock, so the nodes of one path are read at different
 // moments while other users change the tree. A parent holds each child's greatest key
 // (and the tag header names the root): a child that does not end with its parent's key
-// for it, or a root that the header no longer names, was changed after the node above it
-// was read, and the move starts again from the root (Fresh).
+// for it, or a root that the header no longer names (VerifyRoot), was changed after the
+// node above it was read, and the move starts again from the root (Fresh).
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -28,6 +28,15 @@ TIndexTag& TIndexFile::Selected() {
 }
 
 bool TIndexFile::VerifiesPath(const TIndexTag& t) const { return NeedLocks() && t.ChangeDepth == 0 && !trustPath_; }
+
+// A new root level is named by the tag header before the old root is split, so a root
+// read just before may have lost its upper keys: a walk that finds no further entry, or
+// stands after the last, asks the header again whether the root is still the root.
+void TIndexFile::VerifyRoot(TIndexTag& t) {
+    const std::uint32_t root = t.Root->PageNo();
+    ReadTagHeader(t);
+    if (t.View().RootPage() != root) throw TStalePath{};
+}
 
 void TIndexFile::VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child) {
     const int last = child.HighIndex();
@@ -103,6 +112,7 @@ bool TIndexFile::Step(TIndexTag& t, bool forward) {
         TIndexPage* p = leaf->Upper();
         while (p && (forward ? p->EntryNo() >= p->HighIndex() : p->EntryNo() <= 0)) p = p->Upper();
         if (!p) {
+            if (VerifiesPath(t)) VerifyRoot(t);
             leaf->SetEntryNo(forward ? leaf->HighIndex() + 1 : -1);
             return false;
         }
@@ -135,6 +145,7 @@ void TIndexFile::PlaceLast(TIndexTag& t) {
         Find(t, rangeHigh_.data(), 0, TSearchMode::AfterLastEqual, false);
     else
         DescendEdge(t, Root(t), false);
+    if (VerifiesPath(t)) VerifyRoot(t);
     t.WalkSteps = 0;
 }
 
