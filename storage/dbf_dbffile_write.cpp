@@ -11,7 +11,7 @@
 //     A candidate's lock is let go only when its slot holds a record: others pass over
 //     a locked slot, and it must not be left empty behind them.
 //  4. A failed write leaves the header count as it was before the record was added.
-//  5. In a shared table a new record's slot holds its image, flagged as no record (first
+//  5. In a shared indexed table a new record's slot holds its image, flagged as no record (first
 //     byte 0), before any index names the record, and the record is written last: a
 //     reader passes over the slot meanwhile, and a user who stops half-way leaves the
 //     image from which the keys it added are found and taken out again.
@@ -232,8 +232,9 @@ std::int64_t TDbfFile::Insert(char* record) {
         TPagedFile::WriteHeader();
     }
 
-    // The slot is reserved with the record's image before any index names it (invariant 5).
-    if (NeedLocks()) ReserveSlot(n, record);
+    // The slot is reserved with the record's image before any index names it (invariant 5;
+    // without an index there is nothing a stopped add could leave behind).
+    if (NeedLocks() && !indexFiles_.empty()) ReserveSlot(n, record);
 
     // 3. The keys of every open index.
     for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
