@@ -1,5 +1,7 @@
 #include "platform/fault_file.h"
 
+#include <algorithm>
+
 namespace lodgera::platform {
 
 namespace {
@@ -15,22 +17,38 @@ public:
     }
     std::int64_t WriteAt(std::uint64_t offset, const void* data, std::size_t count) override {
         ++state_->Writes;
-        if (state_->FailWrite && state_->FailWrite(offset, count)) return -1;
+        if (state_->Stopped || (state_->FailWrite && state_->FailWrite(offset, count)) || state_->Stopped) return -1;
+        if (state_->ShortWrite) {
+            const std::int64_t size = base_->Size();
+            const std::size_t n =
+                std::min(state_->ShortWrite(offset, count, size < 0 ? 0 : static_cast<std::uint64_t>(size)), count);
+            if (n < count) {
+                const std::int64_t done = n > 0 ? base_->WriteAt(offset, data, n) : 0;
+                return done > 0 ? done : -1;
+            }
+        }
         return base_->WriteAt(offset, data, count);
     }
     bool Truncate(std::uint64_t size) override {
-        return !state_->FailTruncate && base_->Truncate(size);
+        return !state_->Stopped && !state_->FailTruncate && base_->Truncate(size);
     }
     std::int64_t Size() override { return base_->Size(); }
     TLockResult Lock(std::uint64_t offset, std::uint64_t length, bool wait) override {
         state_->Locks.push_back({true, offset, length, wait});
+        if (state_->RefuseLock && state_->RefuseLock(offset, length)) return TLockResult::Failed;
         return base_->Lock(offset, length, wait);
     }
     void Unlock(std::uint64_t offset, std::uint64_t length) override {
         state_->Locks.push_back({false, offset, length, false});
         base_->Unlock(offset, length);
     }
-    bool Sync() override { return base_->Sync(); }
+    bool LockedByOther(std::uint64_t offset, std::uint64_t length) override {
+        return base_->LockedByOther(offset, length);
+    }
+    bool Sync() override {
+        ++state_->Syncs;
+        return !state_->Stopped && !(state_->FailSync && state_->FailSync()) && !state_->Stopped && base_->Sync();
+    }
 
 private:
     std::unique_ptr<IFile> base_;
@@ -46,6 +64,7 @@ bool TFaultFileSystem::Exists(const std::string& path) { return base_.Exists(pat
 
 std::unique_ptr<IFile> TFaultFileSystem::Open(const std::string& path, TFileAccess access,
                                               TFileShare share, bool create) {
+    if (state_->Stopped && create && !base_.Exists(path)) throw EFOpenError(path, "The process has stopped.");
     return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_);
 }
 
@@ -56,13 +75,16 @@ std::unique_ptr<IFile> TFaultFileSystem::CreateNew(const std::string& path, TFil
 
 bool TFaultFileSystem::NameTaken(const std::string& path) { return base_.NameTaken(path); }
 
-bool TFaultFileSystem::Remove(const std::string& path) { return base_.Remove(path); }
+bool TFaultFileSystem::Remove(const std::string& path) { return !state_->Stopped && base_.Remove(path); }
 
 bool TFaultFileSystem::Rename(const std::string& from, const std::string& to) {
-    if (state_->FailRename && state_->FailRename(from, to)) return false;
+    if (state_->Stopped || (state_->FailRename && state_->FailRename(from, to))) return false;
     return base_.Rename(from, to);
 }
 
-bool TFaultFileSystem::SyncFolder(const std::string& folder) { return base_.SyncFolder(folder); }
+bool TFaultFileSystem::SyncFolder(const std::string& folder) {
+    ++state_->Syncs;
+    return !state_->Stopped && !(state_->FailSync && state_->FailSync()) && !state_->Stopped && base_.SyncFolder(folder);
+}
 
 }  // namespace lodgera::platform

@@ -1,5 +1,6 @@
 // A file system for tests that passes calls to a real one and can inject I/O faults
-// (failed writes, reads and truncations) and records every lock call of its files.
+// (failed, short or stopped writes, failed reads, truncations and syncs, refused locks)
+// and records every lock call of its files.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,23 @@ public:
         std::function<bool(std::uint64_t offset, std::size_t count)> FailWrite;
         // A read for which this answers true fails.
         std::function<bool(std::uint64_t offset, std::size_t count)> FailRead;
+        // A write for which this answers fewer bytes than asked writes only that many (the
+        // rest is lost, as when the disk fills in the middle of it). size: the file's size.
+        std::function<std::size_t(std::uint64_t offset, std::size_t count, std::uint64_t size)> ShortWrite;
         bool FailTruncate = false;
+        // A sync (of a file or a folder) for which this answers true fails.
+        std::function<bool()> FailSync;
+        // A lock for which this answers true is refused by the system (TLockResult::Failed),
+        // as on a file system without lock support.
+        std::function<bool(std::uint64_t offset, std::uint64_t length)> RefuseLock;
+        // Set (by a hook, or by the test) when the process is to be taken as stopped: from
+        // then on nothing reaches the files any more (writes, truncations, syncs, renames
+        // and removals fail), and the files keep what was written before.
+        bool Stopped = false;
         // A rename for which this answers true renames nothing and fails.
         std::function<bool(const std::string& from, const std::string& to)> FailRename;
         int Writes = 0;  // writes attempted
+        int Syncs = 0;   // syncs attempted
         std::vector<TLockCall> Locks;
     };
 

@@ -100,6 +100,16 @@ public:
         OfdLock(fd_, F_OFD_SETLK, F_UNLCK, offset, length);
     }
 
+    bool LockedByOther(std::uint64_t offset, std::uint64_t length) override {
+        if (offset > MaxOffset || length > MaxOffset - offset) return false;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(offset);
+        fl.l_len = static_cast<off_t>(length);
+        return fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    }
+
     bool Sync() override { return ::fsync(fd_) == 0; }
 
 private:

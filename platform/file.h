@@ -54,6 +54,9 @@ public:
     // range is free; without it a held range answers Conflict at once.
     virtual TLockResult Lock(std::uint64_t offset, std::uint64_t length, bool wait) = 0;
     virtual void Unlock(std::uint64_t offset, std::uint64_t length) = 0;
+    // Whether another handle holds a lock overlapping [offset, offset + length) now. Asks
+    // without locking, so a handle opened read-only can ask too.
+    virtual bool LockedByOther(std::uint64_t /*offset*/, std::uint64_t /*length*/) { return false; }
     // Waits until what was written reaches the disk; false when it could not.
     virtual bool Sync() { return true; }
 };

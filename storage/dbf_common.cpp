@@ -9,6 +9,12 @@ EFileNotFound::EFileNotFound(const std::string& fileName)
 
 namespace msg {
 
+std::string LockTimeout(const std::string& fileName) {
+    return "Timed out waiting for a lock on \"" + fileName + "\"; another user holds it.";
+}
+
+std::string LockRefused(const std::string& fileName) { return "The system refused a lock on \"" + fileName + "\"."; }
+
 std::string InvalidFieldCount(int count) {
     return "Invalid field count: " + std::to_string(count) + " (must be between 1 and 4095).";
 }

@@ -37,6 +37,10 @@ inline constexpr const char* RecordLocked = "Record locked.";
 inline constexpr const char* WriteError = "Error while writing occurred. (Disk full?)";
 inline constexpr const char* IndexWriteError =
     "Error while writing occurred; indexes probably corrupted. (Disk full?)";
+// A waiting lock not granted within the engine's lock wait (another user holds it).
+std::string LockTimeout(const std::string& fileName);  // "Timed out waiting for a lock on \"%s\"; another user holds it."
+// The system refused a lock (a file system without lock support).
+std::string LockRefused(const std::string& fileName);  // "The system refused a lock on \"%s\"."
 std::string InvalidFieldCount(int count);  // "Invalid field count: %d (must be between 1 and 4095)."
 std::string FieldTypeNotSupported(const std::string& field, int fieldType);
 }  // namespace msg

@@ -24,6 +24,7 @@
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_memo.h"
 #include "storage/lebytes.h"
+#include "storage/pagelock.h"
 #include "storage/packjournal.h"
 
 #include <algorithm>
@@ -121,24 +122,36 @@ void TDbfFile::Open() {
     try {
         bool changed = false;
         ReadStructure(changed);
-        if (changed && !forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
-            if (NeedLocks())
+        if (!forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
+            ClearAbandonedTail();
+            if (changed && NeedLocks())
                 RewriteHeaderAtOpen();  // another user may be adding records meanwhile
-            else
+            else if (changed)
                 WriteHeader();
         }
     } catch (...) {
-        Close();
+        try {
+            Close();
+        } catch (...) {
+            // The error of the opening is the one reported.
+        }
         throw;
     }
 }
 
+// A header or end-of-file marker that the close could not write is reported (in exclusive
+// use they reach the disk only now); the file is closed all the same.
 void TDbfFile::Close() {
+    const bool active = Active();
     FlushMarker();
     indexFiles_.clear();
     memo_.reset();
     TPagedFile::Close();
     markerRecords_ = -1;
+    if (active && WriteError()) {
+        ResetWriteError();
+        throw EDbfWriteError(msg::WriteError);
+    }
 }
 
 void TDbfFile::ReadStructure(bool& changed) {
@@ -346,7 +359,7 @@ void TDbfFile::FlushMarker() {
 // The rewrite at open in a shared table: under the header lock, on the header as it is
 // now, with what opening corrected applied again.
 void TDbfFile::RewriteHeaderAtOpen() {
-    const bool locked = LockPage(0, true);
+    TPageLock header(*this, 0);
     ReadHeader();
     // Records being added by others make the two counts differ for a moment: only a
     // difference that no one is working on is corrected.
@@ -359,7 +372,6 @@ void TDbfFile::RewriteHeaderAtOpen() {
     }
     if (dropIndexLink_) Header()[28] = 0;
     WriteHeader();
-    if (locked) UnlockPage(0);
 }
 
 // Adds delta to the header's record count and rewrites the header. A rollback (delta -1)

@@ -14,6 +14,7 @@
 //   Iterate records:   std::vector<char> rec(t.RecordLength());
 //                      for (int64_t n = 1, c = t.RecordCount(); n <= c; ++n) {
 //                          if (t.ReadRecord(n, rec.data()) < t.RecordLength()) break;
+//                          if (!TDbfFile::HoldsRecord(rec.data())) continue;  // being added
 //                          bool deleted = rec[0] == '*'; ... }
 //                      For long scans ReadRecords(n, k, buf) reads k records in one call into a
 //                      buffer of k * RecordLength() bytes (memory stays bounded by k).
@@ -121,6 +122,11 @@ public:
     void WriteRecordBack(std::int64_t n, const char* record);
     void RecordDeleted(std::int64_t n, const char* record);  // before its write-back
     const std::vector<char>& PrevRecord() const { return prev_; }
+    // Whether a record slot's bytes hold a record. A slot that another user has reserved
+    // and not yet written (or never will: a process that stopped half-way) reads as zeros,
+    // or begins with the end-of-file marker of an earlier end of the file; every reader
+    // passes over such a slot.
+    static bool HoldsRecord(const char* slot) { return slot[0] != '\0' && slot[0] != '\x1A'; }
 
     // --- New structure. REQUIRES: opened in a create mode, SetDbfVersion done.
     // memoBlockSize 0: 512 at the dBASE levels, 64 at the FoxPro levels.
@@ -168,6 +174,10 @@ private:
     void FlushMarker();
     std::int64_t LockNewRecordNumber();
     bool SlotFree(std::int64_t n);
+    void ReserveSlot(std::int64_t n, const char* record);
+    void ReleaseSlot(std::int64_t n);
+    void ClearAbandonedSlot(std::int64_t n);
+    void ClearAbandonedTail();
     void WriteNewRecord(std::int64_t n, const char* record);
     bool AddInProgress();
     void BuildLayout();
@@ -194,6 +204,7 @@ private:
     std::int64_t markerRecords_ = -1;  // an end-of-file marker not yet written (unshared)
     std::int64_t lastAdded_ = 0;       // the record this handle added last (0: none)
     std::vector<char> recordAndMarker_;  // a new record followed by the end-of-file marker
+    std::vector<char> reserved_;         // the image of a reserved slot
     std::unique_ptr<IMemoFile> memo_;
     std::vector<std::unique_ptr<IIndexFile>> indexFiles_;
     TIndexFileOpener indexOpener_;

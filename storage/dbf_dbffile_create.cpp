@@ -188,7 +188,11 @@ void TDbfFile::CreateTable(const std::string& fileName, int level, std::uint8_t 
         table.Close();
         if (table.WriteError()) throw EDbfWriteError(msg::WriteError);
     } catch (...) {
-        table.Close();
+        try {
+            table.Close();
+        } catch (...) {
+            // The first error is the one reported.
+        }
         fs.Remove(fileName);  // no half-written table stays behind, nor a memo file made for it
         for (int i = 0; i < 2; ++i)
             if (!memoExisted[i]) fs.Remove(memos[i]);

@@ -160,7 +160,8 @@ void TDbfFile::StartPackedCopy(TDbfFile& copy, const TPackPlan& plan) const {
     }
 }
 
-// Copies every record not flagged "*", with its memos; the number of records copied.
+// Copies every record not flagged "*", with its memos (slots without a record are left
+// out); the number of records copied.
 std::int64_t TDbfFile::CopyLiveRecords(TDbfFile& copy) {
     const auto length = static_cast<std::size_t>(RecordLength());
     const std::int64_t count = RecordCount();
@@ -178,7 +179,7 @@ std::int64_t TDbfFile::CopyLiveRecords(TDbfFile& copy) {
         const std::int64_t got = ReadRecords(n, want, buffer.data()) / static_cast<std::int64_t>(length);
         for (std::int64_t i = 0; i < got; ++i) {
             char* record = buffer.data() + static_cast<std::size_t>(i) * length;
-            if (record[0] == '*') continue;
+            if (record[0] == '*' || !HoldsRecord(record)) continue;  // deleted, or a slot never written
             for (const TDbfFieldDef* f : blobs) {
                 TFieldValue v;
                 if (!GetFieldData(*f, record, v) || v.Kind != TFieldValue::vkInteger || v.Integer <= 0) continue;
@@ -252,7 +253,11 @@ std::int64_t TDbfFile::Pack() {
         }
         if (!committed) throw EDbfWriteError(msg::WriteError);
     } catch (...) {
-        copy.Close();
+        try {
+            copy.Close();
+        } catch (...) {
+            // The first error is the one reported.
+        }
         if (!committed) ApplyPackJournal(fs, FileName(), plan.Journal(FileName(), false));
         throw;
     }
@@ -263,7 +268,10 @@ std::int64_t TDbfFile::Pack() {
     indexFiles_.clear();
     memo_.reset();
     if (!ApplyPackJournal(fs, FileName(), plan.Journal(FileName(), true))) {
-        Close();
+        try {
+            Close();
+        } catch (...) {
+        }
         throw EDbfError("The packing of \"" + FileName() + "\" was interrupted and cannot be completed.");
     }
     AdoptStream(copy);

@@ -11,6 +11,10 @@
 //     A candidate's lock is let go only when its slot holds a record: others pass over
 //     a locked slot, and it must not be left empty behind them.
 //  4. A failed write leaves the header count as it was before the record was added.
+//  5. In a shared indexed table a new record's slot holds its image, flagged as no record (first
+//     byte 0), before any index names the record, and the record is written last: a
+//     reader passes over the slot meanwhile, and a user who stops half-way leaves the
+//     image from which the keys it added are found and taken out again.
 //
 // "_DBASELOCK" (a character field): 0 change counter (LE 16), 2 hour, 3 minute, 4 second,
 // 5 year - 1900, 6 month, 7 day of the last lock, from 8 the computer name, blank-filled.
@@ -22,6 +26,7 @@
 #include "storage/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
 #include "storage/lebytes.h"
+#include "storage/pagelock.h"
 
 namespace lodgera::storage {
 
@@ -78,21 +83,29 @@ void TDbfFile::UpdateLockField(char* record) const {
 }
 
 // Adding a record starts here: the first free record number whose lock this user gets. A
-// slot is free while it holds no complete record (its deletion flag): beyond the end of
-// the file, or a gap whose adder has not written it yet (and holds its lock) or never
-// will. Only slots that hold a record are let go again, so a slot that another user
-// passed over because it was locked is never left empty. The search starts after this
-// handle's last added record (usually the end of the file: one lock and one size
-// question), else after the file's last record.
+// slot is free while it holds no record (HoldsRecord): beyond the end of the file, or a
+// slot whose adder has not written it yet (and holds its lock) or never will. Only slots
+// that hold a record are let go again, so a slot that another user passed over because it
+// was locked is never left empty. The search starts after this handle's last added record
+// (usually the end of the file: one lock and one size question), else after the file's
+// last record.
 std::int64_t TDbfFile::LockNewRecordNumber() {
     std::int64_t n = NeedLocks() && lastAdded_ > 0 ? lastAdded_ + 1 : RecordCount() + 1;
+    // Reserved slots at the end that hold no record are candidates too (one whose adder
+    // stopped half-way is taken again; one being added now is passed over, it is locked).
+    if (NeedLocks() && lastAdded_ == 0)
+        while (n > 1 && SlotFree(n - 1)) --n;
     for (;; ++n) {
         if (LockPage(n, false)) {
-            if (!NeedLocks() || SlotFree(n)) return n;
+            if (!NeedLocks()) return n;
+            if (SlotFree(n)) {
+                if (n <= RecordCount()) ClearAbandonedSlot(n);
+                return n;
+            }
             UnlockPage(n);
             n = std::max(n, RecordCount());  // on from the end of the file
         } else if (!LastLockConflict()) {
-            throw EDbfError(msg::RecordLocked);
+            RaiseLockFailure();
         }
     }
 }
@@ -101,7 +114,74 @@ std::int64_t TDbfFile::LockNewRecordNumber() {
 bool TDbfFile::SlotFree(std::int64_t n) {
     if (RecordCount() < n) return true;
     char flag = 0;
-    return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) != 1 || (flag != ' ' && flag != '*');
+    return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) != 1 || !HoldsRecord(&flag);
+}
+
+// Reserving the new record's slot in a shared table, once its number is locked: the slot
+// is written with the record's image and a first byte of zero (a slot without a record,
+// which readers pass over) before any index names the record. A user who stops between here and the record's
+// write leaves a slot from which the next user of the number, or the next opening, learns
+// the keys to take out again (ClearAbandonedSlot, ClearAbandonedTail).
+void TDbfFile::ReserveSlot(std::int64_t n, const char* record) {
+    reserved_.assign(record, record + RecordLength());
+    reserved_[0] = '\0';
+    WriteRecord(n, reserved_.data());
+    if (!WriteError()) return;
+    ResetWriteError();
+    ReleaseSlot(n);
+    throw EDbfWriteError(msg::WriteError);
+}
+
+// An add given up before its record was written: the reserved slot is cut off when it is
+// the last in the file (the end-of-file marker written again), else it stays a slot without
+// a record. Under the header lock when it can be had at once; without it (the lock is what
+// failed) only a slot that ends the file exactly, i.e. no one wrote after it. Nothing is raised.
+void TDbfFile::ReleaseSlot(std::int64_t n) {
+    if (!NeedLocks()) return;
+    const bool locked = LockPage(0, false);
+    const std::int64_t at = PageOffset(n);
+    const std::int64_t size = FileSize();
+    const bool last = locked ? size > at && size <= at + RecordLength() + 1 : size == at + RecordLength();
+    if (last && TruncateRaw(static_cast<std::uint64_t>(at))) {
+        const char eof = 0x1A;
+        WriteRaw(static_cast<std::uint64_t>(at), &eof, 1);
+    }
+    if (locked) UnlockPage(0);
+    ResetWriteError();
+}
+
+// REQUIRES: the lock of record n is held and its slot holds no record. The keys that a user
+// who stopped half-way put into the indexes for the reserved image are taken out again.
+void TDbfFile::ClearAbandonedSlot(std::int64_t n) {
+    reserved_.resize(static_cast<std::size_t>(RecordLength()));
+    if (ReadRecord(n, reserved_.data()) < RecordLength() || HoldsRecord(reserved_.data())) return;
+    if (std::all_of(reserved_.begin(), reserved_.end(), [](char c) { return c == 0; })) return;
+    RemoveKeys(n, reserved_.data(), indexFiles_.size());
+}
+
+// At an opening for writing: slots at the end of the file that hold no record and whose
+// lock no one holds were reserved by users who stopped half-way. Their keys are taken out, the
+// slots cut off and the header's count corrected, under the header lock.
+void TDbfFile::ClearAbandonedTail() {
+    const auto length = static_cast<std::size_t>(RecordLength());
+    std::vector<char> slot(length);
+    std::int64_t n = RecordCount();
+    if (n < 1 || ReadRecord(n, slot.data()) < RecordLength() || HoldsRecord(slot.data())) return;
+    TPageLock header(*this, 0);
+    if (NeedLocks()) ReadHeader();
+    bool cut = false;
+    for (n = RecordCount(); n >= 1; --n) {
+        if (!LockPage(n, false)) break;  // being added just now
+        TPageLock record = TPageLock::Adopt(*this, n);
+        if (ReadRecord(n, slot.data()) < RecordLength() || HoldsRecord(slot.data())) break;
+        ClearAbandonedSlot(n);
+        if (!TruncateRaw(static_cast<std::uint64_t>(PageOffset(n)))) break;
+        cut = true;
+    }
+    if (!cut) return;
+    const std::int64_t count = std::min(HeaderRecordCount(), RecordCount());
+    PutLE32(Header() + 4, static_cast<std::uint32_t>(count));
+    WriteHeaderWithMarker(RecordCount());
 }
 
 // Writes new record n; in a shared table also the end-of-file marker the header write left
@@ -123,14 +203,15 @@ void TDbfFile::WriteNewRecord(std::int64_t n, const char* record) {
 
 std::int64_t TDbfFile::Insert(char* record) {
     CheckWritable();
-    // The record number, locked.
+    // The record number, locked until the record is written (or the add given up).
     const std::int64_t n = LockNewRecordNumber();
+    TPageLock recordLock = TPageLock::Adopt(*this, n);
 
     // Automatic fields, numbered under the header lock.
     const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
                                         [](const TDbfFieldDef& f) { return f.FieldType == ftAutoInc; });
     if (hasAutoInc) {
-        const bool locked = LockPage(0, true);
+        TPageLock header(*this, 0);
         if (NeedLocks()) ReadHeader();
         const bool l7 = level_ == LevelDBase7;
         for (int i = 0; i < fields_.Count(); ++i) {
@@ -138,18 +219,15 @@ std::int64_t TDbfFile::Insert(char* record) {
             if (f.FieldType != ftAutoInc) continue;
             char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
             const std::int64_t value = std::max<std::uint32_t>(GetLE32(next), 1);
-            try {
-                codec_.Write(f, record, TFieldValue::OfInteger(value));
-            } catch (...) {
-                if (locked) UnlockPage(0);
-                UnlockPage(n);
-                throw;
-            }
+            codec_.Write(f, record, TFieldValue::OfInteger(value));
             PutLE32(next, static_cast<std::uint32_t>(value + std::max(f.AutoIncStep, 1)));
         }
         TPagedFile::WriteHeader();
-        if (locked) UnlockPage(0);
     }
+
+    // The slot is reserved with the record's image before any index names it (without an
+    // index there is nothing a stopped add could leave behind).
+    if (NeedLocks() && !indexFiles_.empty()) ReserveSlot(n, record);
 
     // The keys of every open index.
     for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
@@ -157,14 +235,14 @@ std::int64_t TDbfFile::Insert(char* record) {
             indexFiles_[i]->Insert(n, record);
         } catch (...) {
             RemoveKeys(n, record, i);
-            UnlockPage(n);
             ResetWriteError();
+            ReleaseSlot(n);
             throw;
         }
         if (indexFiles_[i]->WriteError()) {
             RemoveKeys(n, record, i + 1);
-            UnlockPage(n);
             ResetWriteError();
+            ReleaseSlot(n);
             throw EDbfWriteError(msg::IndexWriteError);
         }
     }
@@ -172,7 +250,15 @@ std::int64_t TDbfFile::Insert(char* record) {
     // Under the header lock: one more record in the header, then the record itself.
     // (The record is written before the header lock is released so that no other user's
     // end-of-file marker, written after the last record it sees, can land on it.)
-    const bool headerLocked = LockPage(0, true);
+    TPageLock header;
+    try {
+        header = TPageLock(*this, 0);
+    } catch (...) {
+        RemoveKeys(n, record, indexFiles_.size());
+        ResetWriteError();
+        ReleaseSlot(n);
+        throw;
+    }
     if (NeedLocks()) ReadHeader();
     AddToRecordCount(+1, false);
     bool failed = WriteError();  // the header
@@ -183,14 +269,13 @@ std::int64_t TDbfFile::Insert(char* record) {
     }
     if (failed) {
         AddToRecordCount(-1);  // the count goes back
-        if (headerLocked) UnlockPage(0);
-        UnlockPage(n);
+        header.Release();
         RemoveKeys(n, record, indexFiles_.size());
         ResetWriteError();
         throw EDbfWriteError(msg::WriteError);
     }
-    if (headerLocked) UnlockPage(0);
-    UnlockPage(n);
+    header.Release();
+    recordLock.Release();
     lastAdded_ = n;
     return n;
 }
@@ -198,12 +283,13 @@ std::int64_t TDbfFile::Insert(char* record) {
 void TDbfFile::LockRecord(std::int64_t n, char* record) {
     CheckWritable();
     if (n < 1) throw EDbfError(RecordNotFound);
-    if (!LockPage(n, false)) throw EDbfError(msg::RecordLocked);
-    // Editing starts from what the disk holds now, not from what was read before.
-    if (ReadRecord(n, record) < RecordLength()) {
-        UnlockPage(n);
-        throw EDbfError(RecordNotFound);
+    if (!LockPage(n, false)) {
+        if (LastLockConflict()) throw EDbfError(msg::RecordLocked);
+        RaiseLockFailure();
     }
+    TPageLock lock = TPageLock::Adopt(*this, n);
+    // Editing starts from what the disk holds now, not from what was read before.
+    if (ReadRecord(n, record) < RecordLength() || !HoldsRecord(record)) throw EDbfError(RecordNotFound);
     prev_.assign(record, record + RecordLength());
     if (lockField_ >= 0) {
         // Others see at once who holds the record.
@@ -211,10 +297,10 @@ void TDbfFile::LockRecord(std::int64_t n, char* record) {
         WriteRecord(n, record);
         if (WriteError()) {
             ResetWriteError();
-            UnlockPage(n);
             throw EDbfWriteError(msg::WriteError);
         }
     }
+    lock.Keep();  // held until the write-back or the cancel
 }
 
 void TDbfFile::UnlockRecord(std::int64_t n) { UnlockPage(n); }
@@ -243,7 +329,7 @@ void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
         ResetWriteError();
         throw EDbfWriteError(msg::WriteError);  // the record stays locked
     }
-    UnlockPage(n);
+    TPageLock::Adopt(*this, n).Release();
 }
 
 void TDbfFile::RecordDeleted(std::int64_t n, const char* record) {

@@ -31,7 +31,8 @@ void TDbf::InternalRefresh() {
 }
 
 bool TDbf::Visible(const std::uint8_t* buffer) const {
-    return showDeleted_ || buffer[RecordPrefix] != '*';
+    const char* record = reinterpret_cast<const char*>(buffer + RecordPrefix);
+    return TDbfFile::HoldsRecord(record) && (showDeleted_ || *record != '*');
 }
 
 db::TGetResult TDbf::GetRecord(std::uint8_t* buffer, db::TGetMode mode) {
@@ -48,11 +49,10 @@ db::TGetResult TDbf::GetRecord(std::uint8_t* buffer, db::TGetMode mode) {
                 result = db::grBOF;
                 break;
             }
-            if (!ReadCursorRecord(buffer, mode == db::gmNext ? 1 : mode == db::gmPrior ? -1 : 0)) {
-                result = db::grError;
-                break;
-            }
-            if (Visible(buffer)) {
+            // A slot without a record (another user is adding it, or an index entry names a
+            // record that is not in the file) is passed over like an invisible record.
+            const bool read = ReadCursorRecord(buffer, mode == db::gmNext ? 1 : mode == db::gmPrior ? -1 : 0);
+            if (read && Visible(buffer)) {
                 PutInt64(buffer + PhysicalOffset, cursor_->PhysicalRecNo());
                 PutInt64(buffer + SequentialOffset, cursor_->SequentialRecNo());
                 // Calculated fields come first: OnFilterRecord may read them (the filter

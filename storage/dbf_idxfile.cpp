@@ -18,6 +18,7 @@
 #include "storage/lang/dbf_lang.h"
 #include "storage/lebytes.h"
 #include "storage/mdxtag.h"
+#include "storage/pagelock.h"
 #include "storage/pathnames.h"
 
 namespace lodgera::storage {
@@ -314,40 +315,53 @@ void TIndexFile::WriteBlock(std::uint32_t page, const char* buffer) {
 }
 
 void TIndexFile::LockBlock(std::uint32_t page) {
-    if (NeedLocks()) LockSection(static_cast<std::uint64_t>(page) * 512, static_cast<std::uint64_t>(blockSize_), true);
+    if (NeedLocks() && !LockSection(static_cast<std::uint64_t>(page) * 512, static_cast<std::uint64_t>(blockSize_), true))
+        RaiseLockFailure();
 }
 
 void TIndexFile::UnlockBlock(std::uint32_t page) {
     if (NeedLocks()) UnlockSection(static_cast<std::uint64_t>(page) * 512, static_cast<std::uint64_t>(blockSize_));
 }
 
-// A new block at the end of the file, written as zeros at once so that the file always
-// covers every page it names. Under the lock of page 0 (the file header).
+// A new block at the end of the file. Under the lock of page 0 (the file header): the
+// block is written as zeros before the page counter names it and before the lock goes,
+// so that every page a counter or a node names lies inside the file, whoever allocates
+// next. A block that cannot be written is a write error, and nothing is changed.
 std::uint32_t TIndexFile::AllocBlock(TIndexTag* t) {
     const bool shared = NeedLocks();
-    if (shared) LockSection(0, 512, true);
+    TPageLock header(*this, std::uint64_t{0}, std::uint64_t{512});
     std::uint32_t page;
+    TIndexTag* counter = nullptr;  // the single-index file keeps its counter in its tag header
     if (IsSingleIndex()) {
-        TIndexTag& only = *tags_.front();
-        if (shared) ReadTagHeader(only);
-        page = only.View().PageCounter();
-        only.View().SetPageCounter(page + 1);
-        WriteTagHeader(only);
+        counter = tags_.front().get();
+        if (shared) ReadTagHeader(*counter);
+        page = counter->View().PageCounter();
     } else {
         if (shared) ReadHeader();
         page = GetLE32(Header() + 32);
-        PutLE32(Header() + 32, page + 2);
-        WriteHeader();
     }
-    if (shared) UnlockSection(0, 512);
     const std::uint32_t first = IsSingleIndex() ? 1 : 4;
     // Blocks come from the end of the file: a page counter beyond it is corrupt (writing
     // there would grow the file by the distance).
     // (The file header may not be written yet: the first block always fits.)
     if (page < first || static_cast<std::int64_t>(page) * 512 > std::max<std::int64_t>(FileSize(), first * 512))
         Corrupt("the next free page is " + std::to_string(page));
-    const std::vector<char> zero(static_cast<std::size_t>(blockSize_), 0);
-    WriteBlock(page, zero.data());
+    if (zeroBlock_.size() != static_cast<std::size_t>(blockSize_)) zeroBlock_.assign(static_cast<std::size_t>(blockSize_), 0);
+    WriteBlock(page, zeroBlock_.data());
+    if (WriteError()) {
+        // A part of the block may have reached the disk: the file goes back to its length.
+        if (FileSize() > static_cast<std::int64_t>(page) * 512) TruncateRaw(static_cast<std::uint64_t>(page) * 512);
+        ResetWriteError();  // reported here
+        throw EDbfWriteError(msg::IndexWriteError);
+    }
+    if (counter) {
+        counter->View().SetPageCounter(page + 1);
+        WriteTagHeader(*counter);
+    } else {
+        PutLE32(Header() + 32, page + 2);
+        WriteHeader();
+    }
+    header.Release();
     if (t && !IsSingleIndex()) {
         t->View().SetPageCounter(t->View().PageCounter() + 2);
         WriteTagHeader(*t);

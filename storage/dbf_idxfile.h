@@ -187,6 +187,17 @@ private:
 
     // Walking (dbf_idxfile_walk.cpp).
     TIndexTag& Selected();
+    // Thrown when a reader of a shared file meets a node that another user changed after
+    // the reader read the node above it; the reader starts again from the tag's root.
+    struct TStalePath {};
+    bool VerifiesPath(const TIndexTag& t) const;
+    void VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child);
+    void VerifyRoot(TIndexTag& t);
+    template <typename F>
+    auto Fresh(TIndexTag& t, F body) -> decltype(body());
+    void PlaceFirst(TIndexTag& t);
+    void PlaceLast(TIndexTag& t);
+    void PlaceSequential(TIndexTag& t, std::int64_t n);
     void DescendEdge(TIndexTag& t, TIndexPage& from, bool first);
     bool Step(TIndexTag& t, bool forward);
     bool Move(bool forward);
@@ -216,6 +227,8 @@ private:
     std::string violation_;  // the last key violation not yet reported
     std::vector<char> record_;
     std::int64_t walkBudget_ = 0;
+    std::vector<char> zeroBlock_;  // a new block's contents
+    bool trustPath_ = false;  // a mismatch of parent and child is the file's own, not a change
 };
 
 }  // namespace lodgera::storage

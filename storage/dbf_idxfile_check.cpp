@@ -133,10 +133,14 @@ public:
         std::vector<char> key(keyLen_);
         for (std::int64_t r = 1; r <= count && !Full(); ++r) {
             if (table.ReadRecord(r, record.data()) < table.RecordLength()) break;
+            const std::size_t ri = static_cast<std::size_t>(r);
+            if (!TDbfFile::HoldsRecord(record.data())) {
+                if (seen[ri] > 0) Problem("an entry names record " + std::to_string(r) + ", whose slot holds no record");
+                continue;
+            }
             const char* computed = file_.ExtractKeyFromBuffer(record.data());
             if (keyLen_ > 0) std::memcpy(key.data(), computed, keyLen_);
             const bool deleted = record[0] == '*';
-            const std::size_t ri = static_cast<std::size_t>(r);
             if (seen[ri] > 0 && t_.Compare(Key(entryOf[ri]), key.data()) != 0) {
                 Problem("record " + std::to_string(r) + " is filed under another key");
                 continue;

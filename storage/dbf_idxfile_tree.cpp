@@ -16,6 +16,7 @@
 #include "storage/indextag.h"
 #include "storage/lebytes.h"
 #include "storage/mdxtag.h"
+#include "storage/pagelock.h"
 
 namespace lodgera::storage {
 
@@ -71,7 +72,9 @@ private:
 };
 
 void TIndexFile::BeginChange(TIndexTag& t) {
-    if (t.ChangeDepth++ == 0 && NeedLocks()) LockSection(TagChangeLockBase + t.HeaderPage, 1, true);
+    if (t.ChangeDepth == 0 && NeedLocks() && !LockSection(TagChangeLockBase + t.HeaderPage, 1, true))
+        RaiseLockFailure();  // nothing changed
+    ++t.ChangeDepth;
 }
 
 void TIndexFile::EndChange(TIndexTag& t) {
@@ -135,6 +138,7 @@ TIndexPage& TIndexFile::Descend(TIndexTag& t, TIndexPage& node) {
     if (depth >= MaxDepth) Corrupt("the tree of tag \"" + t.Name + "\" is too deep");
     TIndexPage& child = node.MakeLower();
     child.SetPage(page, NeedLocks());
+    if (VerifiesPath(t)) VerifyChild(t, node, child);
     return child;
 }
 
@@ -193,8 +197,7 @@ void TIndexFile::AddRootLevel(TIndexTag& t) {
     TIndexPage& old = *t.Root;
     const std::uint32_t page = AllocBlock(&t);
     const bool shared = NeedLocks();
-    const std::uint64_t headerOffset = static_cast<std::uint64_t>(t.HeaderPage) * 512;
-    if (shared) LockSection(headerOffset, static_cast<std::uint64_t>(blockSize_), true);
+    TPageLock header(*this, static_cast<std::uint64_t>(t.HeaderPage) * 512, static_cast<std::uint64_t>(blockSize_));
     std::unique_ptr<TIndexPage> root = old.NewPage();
     root->AssignBlock(page, std::vector<char>(static_cast<std::size_t>(blockSize_), 0), true);
     root->SetRecLowerPageN(0, old.PageNo(), true);
@@ -207,7 +210,6 @@ void TIndexFile::AddRootLevel(TIndexTag& t) {
     if (shared) t.Root->Flush();  // the block before the header that names it
     t.View().SetRootPage(page);
     WriteTagHeader(t);
-    if (shared) UnlockSection(headerOffset, static_cast<std::uint64_t>(blockSize_));
 }
 
 // Splits a full node at its current entry (the insertion point); answers the node that
@@ -216,8 +218,15 @@ TIndexPage& TIndexFile::Split(TIndexTag& t, TIndexPage& node) {
     if (!node.Upper()) AddRootLevel(t);
     TIndexPage& parent = *node.Upper();
     const TNodeGeometry& g = t.Geometry;
+    // The block first: when it cannot be had, no node has been touched.
+    const std::uint32_t newPage = AllocBlock(&t);
     parent.Lock();
-    node.Lock();
+    try {
+        node.Lock();
+    } catch (...) {
+        parent.Unlock();
+        throw;
+    }
     const bool inner = node.IsInnerNode();
     const int n = node.NumEntries();
     const int e = node.EntryNo();
@@ -227,7 +236,6 @@ TIndexPage& TIndexFile::Split(TIndexTag& t, TIndexPage& node) {
         ++s;
     else if (s > total - s && e < s)
         --s;
-    const std::uint32_t newPage = AllocBlock(&t);
 
     // The upper part goes to the new block (an inner node with its last child).
     TIndexPage& right = *t.Scratch;
@@ -396,16 +404,32 @@ void TIndexFile::Insert(std::int64_t recNo, const char* record) {
     std::size_t begin;
     std::size_t end;
     UpdateRange(begin, end);
+    // A refused key or a failed change (a write error, a refused lock) takes the key out of
+    // the tags before it again.
+    auto undo = [&](std::size_t i) {
+        for (std::size_t j = i; j-- > begin;) {
+            try {
+                TIndexTag& u = *tags_[j];
+                KeyOf(u, record, u.Key);
+                DeleteKey(u, recNo, u.Key.data());
+            } catch (const EDbfError&) {
+                // The first error is the one reported.
+            }
+        }
+    };
     for (std::size_t i = begin; i < end; ++i) {
         TIndexTag& t = *tags_[i];
         KeyOf(t, record, t.Key);
-        if (InsertKey(t, recNo, t.Key.data(), record[0] == '*')) continue;
-        const std::string message = violation_;
-        for (std::size_t j = i; j-- > begin;) {
-            TIndexTag& u = *tags_[j];
-            KeyOf(u, record, u.Key);
-            DeleteKey(u, recNo, u.Key.data());
+        bool inserted;
+        try {
+            inserted = InsertKey(t, recNo, t.Key.data(), record[0] == '*');
+        } catch (...) {
+            undo(i);
+            throw;
         }
+        if (inserted) continue;
+        const std::string message = violation_;
+        undo(i);
         throw EDbfError(message);
     }
 }
@@ -458,6 +482,7 @@ void TIndexFile::FillTags(std::size_t begin, std::size_t end) {
         const std::int64_t got = table_.ReadRecords(first, want, buffer.data()) / std::max<std::int64_t>(recordLength, 1);
         for (std::int64_t k = 0; k < got; ++k) {
             const char* record = buffer.data() + k * recordLength;
+            if (!TDbfFile::HoldsRecord(record)) continue;  // a slot without a record has no keys
             for (std::size_t i = begin; i < end && i < tags_.size(); ++i) {
                 TIndexTag& t = *tags_[i];
                 KeyOf(t, record, t.Key);

@@ -5,17 +5,71 @@
 // and finds the current entry anew by its key and record number, so that other users'
 // changes are seen. A walk that takes more steps than the file has entries is stopped
 // with a corruption error (a corrupt file may name one node from several parents).
+//
+// Readers of a shared file take no lock, so the nodes of one path are read at different
+// moments while other users change the tree. A parent holds each child's greatest key
+// (and the tag header names the root): a child that does not end with its parent's key
+// for it, or a root that the header no longer names (VerifyRoot), was changed after the
+// node above it was read, and the move starts again from the root (Fresh).
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/indextag.h"
+#include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
 TIndexTag& TIndexFile::Selected() {
     if (selected_ < 0 || selected_ >= static_cast<int>(tags_.size())) throw EDbfError("No index tag is selected.");
     return *tags_[static_cast<std::size_t>(selected_)];
+}
+
+bool TIndexFile::VerifiesPath(const TIndexTag& t) const { return NeedLocks() && t.ChangeDepth == 0 && !trustPath_; }
+
+// A new root level is named by the tag header before the old root is split, so a root
+// read just before may have lost its upper keys: a walk that finds no further entry, or
+// stands after the last, asks the header again whether the root is still the root.
+void TIndexFile::VerifyRoot(TIndexTag& t) {
+    const std::uint32_t root = t.Root->PageNo();
+    ReadTagHeader(t);
+    if (t.View().RootPage() != root) throw TStalePath{};
+}
+
+void TIndexFile::VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child) {
+    const int last = child.HighIndex();
+    if (last < 0) return;  // the empty leaf of an empty tag
+    if (t.Compare(parent.Key(), child.KeyOf(last)) != 0) throw TStalePath{};
+}
+
+// Runs a positioning of the selected tag until it has read a consistent path. Changes of
+// a tag run under its change lock: while no one holds it, a second mismatch in a row is
+// the shape of the file itself (another program keeps inner keys otherwise), and the path
+// is then taken as read. A change that does not end within the lock wait is an error.
+template <typename F>
+auto TIndexFile::Fresh(TIndexTag& t, F body) -> decltype(body()) {
+    if (!VerifiesPath(t)) return body();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(lang::DbfGlobals().LockWaitMilliseconds);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return body();
+        } catch (const TStalePath&) {
+        }
+        if (attempt == 1) continue;
+        if (!SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1)) {
+            trustPath_ = true;
+            struct TReset {
+                bool& flag;
+                ~TReset() { flag = false; }
+            } reset{trustPath_};
+            return body();
+        }
+        if (std::chrono::steady_clock::now() > deadline) throw EDbfError(msg::LockTimeout(FileName()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool TIndexFile::OnEntry(TIndexTag& t) const {
@@ -58,6 +112,7 @@ bool TIndexFile::Step(TIndexTag& t, bool forward) {
         TIndexPage* p = leaf->Upper();
         while (p && (forward ? p->EntryNo() >= p->HighIndex() : p->EntryNo() <= 0)) p = p->Upper();
         if (!p) {
+            if (VerifiesPath(t)) VerifyRoot(t);
             leaf->SetEntryNo(forward ? leaf->HighIndex() + 1 : -1);
             return false;
         }
@@ -73,9 +128,7 @@ bool TIndexFile::Step(TIndexTag& t, bool forward) {
     }
 }
 
-void TIndexFile::First() {
-    if (!Active() || selected_ < 0) return;
-    TIndexTag& t = Selected();
+void TIndexFile::PlaceFirst(TIndexTag& t) {
     position_ = TPosition::Bof;
     if (rangeActive_) {
         Find(t, rangeLow_.data(), 0, TSearchMode::FirstNotLess, false);
@@ -86,15 +139,26 @@ void TIndexFile::First() {
     t.WalkSteps = 0;
 }
 
-void TIndexFile::Last() {
-    if (!Active() || selected_ < 0) return;
-    TIndexTag& t = Selected();
+void TIndexFile::PlaceLast(TIndexTag& t) {
     position_ = TPosition::Eof;
     if (rangeActive_)
         Find(t, rangeHigh_.data(), 0, TSearchMode::AfterLastEqual, false);
     else
         DescendEdge(t, Root(t), false);
+    if (VerifiesPath(t)) VerifyRoot(t);
     t.WalkSteps = 0;
+}
+
+void TIndexFile::First() {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    Fresh(t, [&] { PlaceFirst(t); });
+}
+
+void TIndexFile::Last() {
+    if (!Active() || selected_ < 0) return;
+    TIndexTag& t = Selected();
+    Fresh(t, [&] { PlaceLast(t); });
 }
 
 bool TIndexFile::Next() { return Move(true); }
@@ -108,37 +172,40 @@ bool TIndexFile::Move(bool forward) {
         if (position_ == TPosition::Eof) Last(); else First();
     }
     const std::uint32_t current = OnEntry(t) ? t.Leaf->RecNo() : 0;
-    bool standsOnNext = false;
-    if (NeedLocks()) {
-        const std::int64_t steps = t.WalkSteps;
-        if (current != 0) {
-            savedKey_.assign(t.Leaf->Key(), t.Leaf->Key() + t.Geometry.KeyLen);
-            const int r = Find(t, savedKey_.data(), current, TSearchMode::RecordNumber, false);
-            // Gone meanwhile: the cursor stands on the entry that followed it.
-            const bool valid = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
-            standsOnNext = forward && valid && (r != 0 || t.Leaf->RecNo() != current);
-        } else if (position_ == TPosition::Eof) {
-            Last();
-        } else {
-            First();
-        }
-        t.WalkSteps = steps;
-    }
-    CountWalkStep(t);
-    if (!standsOnNext) {
-        do {
-            if (!Step(t, forward)) {
-                position_ = forward ? TPosition::Eof : TPosition::Bof;
-                return false;
+    if (current != 0) savedKey_.assign(t.Leaf->Key(), t.Leaf->Key() + t.Geometry.KeyLen);
+    const TPosition from = position_;
+    const std::int64_t steps = t.WalkSteps;
+    return Fresh(t, [&] {
+        bool standsOnNext = false;
+        if (NeedLocks()) {
+            if (current != 0) {
+                const int r = Find(t, savedKey_.data(), current, TSearchMode::RecordNumber, false);
+                // Gone meanwhile: the cursor stands on the entry that followed it.
+                const bool valid = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
+                standsOnNext = forward && valid && (r != 0 || t.Leaf->RecNo() != current);
+            } else if (from == TPosition::Eof) {
+                PlaceLast(t);
+            } else {
+                PlaceFirst(t);
             }
-        } while (current != 0 && t.Leaf->RecNo() == current);
-    }
-    if (!InRange(t, t.Leaf->Key())) {
-        position_ = forward ? TPosition::Eof : TPosition::Bof;
-        return false;
-    }
-    position_ = TPosition::On;
-    return true;
+            t.WalkSteps = steps;
+        }
+        CountWalkStep(t);
+        if (!standsOnNext) {
+            do {
+                if (!Step(t, forward)) {
+                    position_ = forward ? TPosition::Eof : TPosition::Bof;
+                    return false;
+                }
+            } while (current != 0 && t.Leaf->RecNo() == current);
+        }
+        if (!InRange(t, t.Leaf->Key())) {
+            position_ = forward ? TPosition::Eof : TPosition::Bof;
+            return false;
+        }
+        position_ = TPosition::On;
+        return true;
+    });
 }
 
 std::int64_t TIndexFile::PhysicalRecNo() {
@@ -153,9 +220,10 @@ void TIndexFile::GotoRecord(std::int64_t recNo) {
     if (OnEntry(t) && t.Leaf->RecNo() == static_cast<std::uint32_t>(recNo)) return;
     if (recNo < 1 || recNo > table_.RecordCount()) return;
     record_.resize(static_cast<std::size_t>(table_.RecordLength()));
-    if (table_.ReadRecord(recNo, record_.data()) < table_.RecordLength()) return;
+    if (table_.ReadRecord(recNo, record_.data()) < table_.RecordLength() || !TDbfFile::HoldsRecord(record_.data()))
+        return;
     KeyOf(t, record_.data(), t.Key);
-    Find(t, t.Key.data(), recNo, TSearchMode::RecordNumber, false);
+    Fresh(t, [&] { Find(t, t.Key.data(), recNo, TSearchMode::RecordNumber, false); });
     position_ = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex() ? TPosition::On : TPosition::Eof;
 }
 
@@ -172,7 +240,11 @@ std::int64_t TIndexFile::SequentialRecNo() {
 void TIndexFile::SetSequentialRecNo(std::int64_t n) {
     if (!Active() || selected_ < 0) return;
     TIndexTag& t = Selected();
-    First();
+    Fresh(t, [&] { PlaceSequential(t, n); });
+}
+
+void TIndexFile::PlaceSequential(TIndexTag& t, std::int64_t n) {
+    PlaceFirst(t);
     if (n <= 0) return;
     std::int64_t rest = n - 1;
     TIndexPage* node = t.Root.get();
@@ -209,7 +281,7 @@ bool TIndexFile::SearchKey(const char* key, TSearchKeyType kind) {
     if (!Active() || selected_ < 0) return false;
     TIndexTag& t = Selected();
     const TSearchMode mode = kind == TSearchKeyType::stGreater ? TSearchMode::AfterLastEqual : TSearchMode::FirstNotLess;
-    const int r = Find(t, key, 0, mode, false);
+    const int r = Fresh(t, [&] { return Find(t, key, 0, mode, false); });
     bool valid = t.Leaf->EntryNo() >= 0 && t.Leaf->EntryNo() <= t.Leaf->HighIndex();
     if (valid && !InRange(t, t.Leaf->Key())) valid = false;
     position_ = valid ? TPosition::On : TPosition::Eof;

@@ -6,6 +6,7 @@
 
 #include "storage/dbf_common.h"
 #include "storage/lebytes.h"
+#include "storage/pagelock.h"
 
 namespace lodgera::storage {
 
@@ -14,20 +15,6 @@ namespace {
 constexpr int HeaderSize = 512;
 constexpr unsigned char EndOfText = 0x1A;
 
-// Releases the header lock on every way out of an append.
-class THeaderLock {
-public:
-    explicit THeaderLock(TPagedFile& file) : file_(file) { locked_ = file_.LockPage(0, true); }
-    ~THeaderLock() {
-        if (locked_) file_.UnlockPage(0);
-    }
-    THeaderLock(const THeaderLock&) = delete;
-    THeaderLock& operator=(const THeaderLock&) = delete;
-
-private:
-    TPagedFile& file_;
-    bool locked_;
-};
 
 }  // namespace
 
@@ -159,10 +146,10 @@ std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t oldLength, co
     const std::int64_t needed = (head + length + tail + bl - 1) / bl;
     const std::int64_t held = oldLength > 0 ? (oldLength + bl - 1) / bl : 0;
 
-    std::unique_ptr<THeaderLock> lock;
+    TPageLock lock;
     const bool append = block <= 0 || needed > held;
     if (append) {
-        lock = std::make_unique<THeaderLock>(*this);
+        lock = TPageLock(*this, std::int64_t{0});  // raises before anything is written
         if (NeedLocks()) ReadHeader();  // another user may have appended meanwhile
         if (level_ == LevelDBase3) Header()[16] = 3;
         block = std::max<std::int64_t>(GetNextFreeBlock(), 1);

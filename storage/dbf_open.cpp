@@ -176,7 +176,11 @@ void TDbf::CreateTableFile(const std::string& fileName) {
     } catch (...) {
         // The new table goes with its memo file and the production index made here.
         const std::string memo = table.MemoFile() ? table.MemoFile()->FileName() : std::string();
-        table.Close();
+        try {
+            table.Close();
+        } catch (...) {
+            // The first error is the one reported.
+        }
         fs_.Remove(fileName);
         if (!memo.empty()) fs_.Remove(memo);
         if (!mdxExisted) fs_.Remove(mdx);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "storage/dbf_common.h"
+#include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
 
@@ -274,18 +275,34 @@ void TPagedFile::FlushHeader() {
 
 bool TPagedFile::LockSection(std::uint64_t offset, std::uint64_t length, bool wait) {
     lastLockConflict_ = false;
+    lastLockTimedOut_ = false;
     if (!stream_) return false;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::max(lang::DbfGlobals().LockWaitMilliseconds, 0));
     for (;;) {
         const TLockResult r = stream_->Lock(offset, length, false);
         if (r == TLockResult::Granted) return true;
         lastLockConflict_ = r == TLockResult::Conflict;
         if (r != TLockResult::Conflict || !wait) return false;
-        std::this_thread::sleep_for(LockRetryPause);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            lastLockTimedOut_ = true;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(LockRetryPause, deadline - now));
     }
+}
+
+void TPagedFile::RaiseLockFailure() const {
+    throw EDbfError(lastLockTimedOut_ ? msg::LockTimeout(fileName_) : msg::LockRefused(fileName_));
 }
 
 void TPagedFile::UnlockSection(std::uint64_t offset, std::uint64_t length) {
     if (stream_) stream_->Unlock(offset, length);
+}
+
+bool TPagedFile::SectionLockedByOther(std::uint64_t offset, std::uint64_t length) {
+    return needLocks_ && stream_ && stream_->LockedByOther(offset, length);
 }
 
 bool TPagedFile::LockPage(std::int64_t n, bool wait) {

@@ -6,7 +6,9 @@
 //                            n = 0 at 0xEFFFFFFE. These offsets are never read or written.
 //   real locks (index, memo) page n is the page's own bytes, one page long.
 // A lock asked for without waiting answers at once; a waiting one asks again every 10 ms
-// until it is granted. Reads never meet locks (they are advisory on this platform).
+// until it is granted or the engine's lock wait has passed (LastLockTimedOut()). Reads
+// never meet locks (they are advisory on this platform). storage/pagelock.h holds a lock
+// for a scope and turns a refusal into an error.
 //
 // The header buffer reaches the disk at once when the file needs locks, otherwise when
 // the file is closed, when the header's length or offset changes, or before it is re-read.
@@ -88,9 +90,15 @@ public:
     void UnlockPage(std::int64_t n);
     virtual bool LockSection(std::uint64_t offset, std::uint64_t length, bool wait);
     virtual void UnlockSection(std::uint64_t offset, std::uint64_t length);
+    // Whether another user holds a lock overlapping the range (asked without locking).
+    bool SectionLockedByOther(std::uint64_t offset, std::uint64_t length);
     // Whether the last refused lock was refused because another user holds the range
     // (otherwise the system could not lock at all).
     bool LastLockConflict() const { return lastLockConflict_; }
+    // Whether the last refused waiting lock was given up after the engine's lock wait.
+    bool LastLockTimedOut() const { return lastLockTimedOut_; }
+    // Raises the EDbfError of the last refused lock: a time-out, or the system's refusal.
+    [[noreturn]] void RaiseLockFailure() const;
 
     // --- Exclusive switch: reopen a shared file exclusively for a while. When another
     // user's sharing refuses it, the file is reopened as before and nothing is raised.
@@ -146,6 +154,7 @@ private:
     bool virtualLocks_ = true;
     bool writeError_ = false;
     bool lastLockConflict_ = false;
+    bool lastLockTimedOut_ = false;
     std::string fileName_;
 };
 

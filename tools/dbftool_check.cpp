@@ -1,7 +1,9 @@
-// dbftool check FILE: verifies a table and its production index (every tag: node
-// geometry, keys in order, each record's key present once with its record number, no
-// entry for a record that does not exist). Prints what is wrong; exit status 1 if anything.
+// dbftool check FILE: verifies a table (its header's record count against the file's size)
+// and its production index (every tag: node geometry, keys in order, each record's key
+// present once with its record number, no entry for a record that does not exist).
+// Prints what is wrong; exit status 1 if anything.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,16 @@ const char* LocaleProblem(storage::TLocaleError e) {
     return "its language byte names no known language driver";
 }
 
+// The record count as the file's header stores it (opening corrects the copy in memory).
+std::int64_t StoredRecordCount(const std::string& path) {
+    unsigned char header[8] = {};
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (std::fread(header, 1, sizeof header, f) != sizeof header) std::memset(header, 0, sizeof header);
+        std::fclose(f);
+    }
+    return header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::int64_t>(header[7]) << 24;
+}
+
 int RunCheck(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "Usage: dbftool check FILE\n");
@@ -37,7 +49,12 @@ int RunCheck(const std::vector<std::string>& args) {
         s = storage::TLocaleSolution::lsNoEdit;
     };
     OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
-    if (table.ForceClose()) problems.push_back("the table header gives no record or header length");
+    if (table.ForceClose()) {
+        problems.push_back("the table header gives no record or header length");
+    } else if (const std::int64_t stored = StoredRecordCount(args[0]); stored != table.RecordCount()) {
+        problems.push_back("the header counts " + std::to_string(stored) + " records, the file holds " +
+                           std::to_string(table.RecordCount()));
+    }
     int tags = 0;
     for (auto& f : table.IndexFiles()) {
         auto* index = dynamic_cast<storage::TIndexFile*>(f.get());

@@ -53,6 +53,7 @@ void ScanRecords(storage::TDbfFile& table, bool withDeleted,
         const std::int64_t got = table.ReadRecords(first, want, block.data()) / length;
         for (std::int64_t i = 0; i < got; ++i) {
             const char* record = block.data() + i * length;
+            if (!storage::TDbfFile::HoldsRecord(record)) continue;  // being added by another user
             if (withDeleted || !IsDeleted(record)) visit(first + i, record);
         }
         if (got < want) break;  // the file became shorter meanwhile

@@ -29,6 +29,9 @@ struct TDbfGlobals {
     // The user's locale: ICU name ("sk_SK") and Windows locale identifier (0x041B).
     std::string UserLocale;
     std::uint32_t UserLocaleId = 0;
+    // How long a waiting lock (a table or memo header, an index page) is asked for before
+    // the operation gives up with an error, in milliseconds.
+    int LockWaitMilliseconds = 30000;
 
     // The settings of a system whose user locale is locale (an ICU name).
     static TDbfGlobals ForLocale(std::string_view locale);

@@ -432,8 +432,9 @@ TEST_F(IndexTreeTest, TwoProcessesShareAnIndexedTable) {
                     const std::int64_t m = 1 + static_cast<std::int64_t>(random() % static_cast<unsigned>(n));
                     try {
                         Edit(t, m, [&](std::vector<char>& rec) { SetText(t, rec, "NAME", name + "X"); });
-                    } catch (const EDbfError&) {
-                        // "Record locked.": the other process edits it just now
+                    } catch (const EDbfError& e) {
+                        // The other process edits it just now; any other error is a fault.
+                        if (std::string(e.what()) != "Record locked.") return 5;
                     }
                 }
             }

@@ -4,7 +4,10 @@ imports, rebuilt; dbftool check passes on every index written.
 Usage: dbftool_index_test.py DBFTOOL
 """
 import os
+import resource
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -205,6 +208,47 @@ class OrderAndInfo(Case):
             "  1    D_OD        C        11 -                   DTOS(D_OD)+IZBA\n"
             "  2    N1          N        12 descending unique   N1\n"
             "  3    NAME        C        20 distinct            UPPER(PRIEZVISKO)\n" % self.mdx), info)
+
+
+class SharedAndFull(Case):
+    def test_a_slot_without_a_record_is_neither_dumped_nor_indexed(self):
+        # A slot another user has reserved and not yet written reads as zero bytes.
+        self.import_rows(0, 3)
+        with open(self.dbf, "r+b") as f:
+            data = f.read()
+            length = struct.unpack("<H", data[10:12])[0]
+            f.seek(len(data) - 1)
+            f.write(bytes(length) + data[-length - 1:])  # a zero slot, then the last record
+            f.seek(4)
+            f.write(struct.pack("<I", 5))
+        dump = self.ok("dump", self.dbf)
+        self.assertEqual(dump.count("\n"), 1 + 4)
+        self.assertNotIn("\0", dump)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        self.assertEqual(self.ok("dump", self.dbf, "--index", "D_OD").count("\n"), 1 + 4)
+
+    def test_check_compares_the_header_count_with_the_file(self):
+        self.import_rows(0, 3)
+        with open(self.dbf, "r+b") as f:
+            f.seek(4)
+            f.write(struct.pack("<I", 4))
+        out = run("check", self.dbf)
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("the header counts 4 records, the file holds 3", out.stdout.decode())
+
+    def test_index_on_a_full_disk_reports_the_write_error(self):
+        self.import_rows(0, 2000)
+        limit = 16 * 1024  # the index file cannot grow beyond this
+
+        def full():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+        done = subprocess.run([DBFTOOL, "index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA"], capture_output=True,
+                              preexec_fn=full)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("Error while writing occurred", done.stderr.decode())
+        self.assertNotIn("is corrupt", done.stderr.decode())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,225 @@
+// Readers of a shared table while others write: slots reserved but not yet written, walks
+// in key order that meet pages split under them, and real processes appending while
+// others walk the table physically and by index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <unistd.h>
+
+#include "platform/fault_file.h"
+#include "storage/dbf.h"
+#include "index_fixture.h"
+
+namespace lodgera::storage {
+namespace {
+
+using test::ReadBytes;
+using test::TReservation;
+using test::TTempDir;
+using test::WriteBytes;
+
+class SharedReadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::CreateReservations(path_);
+    }
+
+    void Open(TDbfFile& t, TPagedFileMode mode = TPagedFileMode::pfSharedOpen) {
+        t.SetFileName(path_);
+        t.SetMode(mode);
+        t.Open();
+    }
+
+    static std::int64_t Add(TDbfFile& t, const std::string& name, double num) {
+        std::vector<char> rec = test::RecordOf(t, {2016, 3, 4, "7", name, num});
+        return t.Insert(rec.data());
+    }
+
+    // The table with count records NAME "N000".. (NUM = record number) and tags NAME and D_OD.
+    void Fill(int count) {
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("NAME", "NAME", true, {});
+        t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
+        char name[8];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "N%03d", i);
+            Add(t, name, i + 1);
+        }
+    }
+
+    // NUM of each record the dataset shows, in its order.
+    static std::vector<int> Nums(TDbf& d) {
+        std::vector<int> nums;
+        for (d.First(); !d.Eof(); d.Next()) nums.push_back(d.FieldByName("NUM").AsInteger());
+        return nums;
+    }
+
+    std::unique_ptr<TDbf> Dataset(const std::string& index) {
+        auto d = std::make_unique<TDbf>("T");
+        d->SetTableName(path_);
+        d->ReadOnly = true;
+        if (!index.empty()) {
+            d->IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {ixExpression});
+            d->SetIndexName(index);
+        }
+        d->Open();
+        return d;
+    }
+
+    TTempDir dir_;
+    std::string path_ = dir_.Path("RESERVE.DBF");
+};
+
+// A user adding record 5 has put its key into the index and not yet written the record;
+// another user has meanwhile added record 6 after it. Slot 5 is a gap of zero bytes.
+TEST_F(SharedReadTest, ASlotWithoutARecordIsSkippedByEveryReadPath) {
+    Fill(4);
+    TDbfFile adder, other;
+    Open(adder);
+    Open(other);
+    ASSERT_TRUE(adder.LockPage(5, false));
+    std::vector<char> pending = test::RecordOf(adder, {2016, 3, 5, "1", "PENDING", 5});
+    adder.IndexFiles().at(0)->Insert(5, pending.data());
+    EXPECT_EQ(Add(other, "N006", 6), 6);
+
+    auto physical = Dataset("");
+    EXPECT_EQ(Nums(*physical), (std::vector<int>{1, 2, 3, 4, 6}));
+    auto ordered = Dataset("D_OD");
+    EXPECT_EQ(Nums(*ordered), (std::vector<int>{1, 2, 3, 4, 6}));
+    ordered->Last();
+    std::vector<int> back;
+    for (; !ordered->Bof(); ordered->Prior()) back.push_back(ordered->FieldByName("NUM").AsInteger());
+    EXPECT_EQ(back, (std::vector<int>{6, 4, 3, 2, 1}));
+
+    // The same entry beyond the last record of the file.
+    adder.UnlockPage(5);
+    TDbfFile third;
+    Open(third);
+    ASSERT_TRUE(third.LockPage(7, false));
+    third.IndexFiles().at(0)->Insert(7, pending.data());
+    auto again = Dataset("D_OD");
+    EXPECT_EQ(Nums(*again).size(), 5u);
+}
+
+// While a reader walks the tag, another user splits the leaf that the reader is reading
+// just then (by adding keys equal to its first key), at every seventh read of an index
+// block, for each phase of seven. The walk must list every record that existed before it
+// began, each once, forwards and backwards.
+TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
+    constexpr int Records = 40, Period = 7;
+    Fill(Records);
+    const std::string mdx = test::MdxName(path_);
+    const std::string dbfBytes = ReadBytes(path_), mdxBytes = ReadBytes(mdx);
+    constexpr int KeyRecLen = 104, NumKeys = 9;
+    for (int forward = 0; forward < 2; ++forward) {
+        for (int phase = 0; phase < Period; ++phase) {
+            SCOPED_TRACE("phase " + std::to_string(phase) + (forward ? "" : ", backwards"));
+            WriteBytes(path_, dbfBytes);
+            WriteBytes(mdx, mdxBytes);
+            platform::TFaultFileSystem fs;
+            TDbfFile writer, reader(fs);
+            Open(writer);
+            Open(reader);
+            auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
+            ASSERT_TRUE(index.SelectIndex("NAME"));
+            int reads = 0, splits = 0;
+            fs.State().FailRead = [&](std::uint64_t offset, std::size_t count) {
+                if (count != 1024 || offset < 2048 || offset % 512 != 0 || ++reads % Period != phase) return false;
+                const std::string block = ReadBytes(mdx).substr(offset, 1024);
+                const int n = static_cast<int>(test::LE32At(block, 0) & 0xFFFF);
+                const bool leaf = n >= NumKeys || test::LE32At(block, 8 + n * KeyRecLen) == 0;
+                if (!leaf || n == 0 || splits > 40) return false;
+                const std::string name = block.substr(8 + 4, 4);
+                for (int i = 0; i < NumKeys; ++i) Add(writer, name, 1000 + i);
+                ++splits;
+                return false;
+            };
+            const std::vector<std::int64_t> walk = forward ? test::Walk(index) : test::WalkBack(index);
+            fs.State().FailRead = nullptr;
+            EXPECT_GT(splits, 0);
+            std::map<std::int64_t, int> seen;
+            for (std::int64_t r : walk) ++seen[r];
+            for (std::int64_t r = 1; r <= Records; ++r) EXPECT_EQ(seen[r], 1) << "record " << r;
+            for (const auto& [r, times] : seen) EXPECT_EQ(times, 1) << "record " << r;
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// Writers append with the index kept in step while readers walk the table physically and
+// in key order. Each walk must see whole records only, each once, and the walk in key
+// order every record that was whole before it began.
+TEST_F(SharedReadTest, ReadersDuringWritersSeeWholeRecordsEachOnce) {
+    Fill(0);
+    constexpr int Writers = 4, PerWriter = 250, Readers = 2;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    const std::string done = dir_.Path("done");
+    auto writer = [&](int w) {
+        return [&, w] {
+            char go;
+            if (read(start[0], &go, 1) != 1) return 3;
+            TDbfFile t;
+            Open(t);
+            for (int i = 0; i < PerWriter; ++i) {
+                char name[16];
+                std::snprintf(name, sizeof name, "W%d-%03d", w, (i * 37) % PerWriter);
+                Add(t, name, w * 1000 + i);
+            }
+            return 0;
+        };
+    };
+    auto reader = [&] {
+        char go;
+        if (read(start[0], &go, 1) != 1) return 3;
+        for (int round = 0; round < 1000 && access(done.c_str(), F_OK) != 0; ++round) {
+            std::set<int> whole;
+            {
+                TDbfFile t;
+                Open(t, TPagedFileMode::pfReadOnly);
+                std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+                for (std::int64_t n = 1; n <= t.RecordCount(); ++n)
+                    if (t.ReadRecord(n, rec.data()) == t.RecordLength() && rec[0] == ' ') {
+                        TFieldValue v;
+                        t.GetFieldData(*t.FindField("NUM"), rec.data(), v);
+                        whole.insert(static_cast<int>(v.Float));
+                    }
+            }
+            for (const char* index : {"", "D_OD"}) {
+                auto d = Dataset(index);
+                std::set<int> seen;
+                for (d->First(); !d->Eof(); d->Next()) {
+                    const std::string name = d->FieldByName("NAME").AsString();
+                    if (name.size() != 6 || name[0] != 'W') return 10;  // not a whole record
+                    if (!seen.insert(d->FieldByName("NUM").AsInteger()).second) return 11;  // twice
+                }
+                if (*index)
+                    for (int num : whole)
+                        if (!seen.count(num)) return 12;  // missing
+            }
+        }
+        return 0;
+    };
+    std::vector<int> pids;
+    for (int w = 0; w < Writers; ++w) pids.push_back(test::SpawnChild(writer(w)));
+    std::vector<int> readers;
+    for (int r = 0; r < Readers; ++r) readers.push_back(test::SpawnChild(reader));
+    const std::string go(Writers + Readers, 'g');
+    ASSERT_EQ(write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    for (int pid : pids) EXPECT_EQ(test::WaitChild(pid), 0);
+    WriteBytes(done, "");
+    for (int pid : readers) EXPECT_EQ(test::WaitChild(pid), 0);
+    close(start[0]);
+    close(start[1]);
+    TDbfFile t;
+    Open(t, TPagedFileMode::pfReadOnly);
+    EXPECT_EQ(t.RecordCount(), Writers * PerWriter);
+}
+
+}  // namespace
+}  // namespace lodgera::storage

@@ -1,0 +1,312 @@
+// Writers of a shared table when things go wrong: an add stopped between its keys and its
+// record, locks that the system refuses or that another user holds too long, a disk that
+// fills during a page split, two processes allocating index blocks at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/fault_file.h"
+#include "storage/dbf.h"
+#include "storage/lang/dbfglobals.h"
+#include "index_fixture.h"
+
+namespace lodgera::storage {
+namespace {
+
+using test::ReadBytes;
+using test::TTempDir;
+
+class SharedWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::CreateReservations(path_);
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("NAME", "NAME", true, {});
+        t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
+        for (int i = 0; i < 3; ++i) Add(t, "N" + std::to_string(i), i + 1);
+    }
+
+    void Open(TDbfFile& t, TPagedFileMode mode = TPagedFileMode::pfSharedOpen) {
+        t.SetFileName(path_);
+        t.SetMode(mode);
+        t.Open();
+    }
+
+    static std::int64_t Add(TDbfFile& t, const std::string& name, double num, int day = 4) {
+        std::vector<char> rec = test::RecordOf(t, {2016, 3, day, "7", name, num});
+        return t.Insert(rec.data());
+    }
+
+    static TIndexFile& IndexOf(TDbfFile& t) { return dynamic_cast<TIndexFile&>(*t.IndexFiles().at(0)); }
+
+    // The record numbers of tag in key order, and what Check() finds wrong (read-only).
+    std::vector<std::int64_t> Walk(const char* tag, std::vector<std::string>* problems = nullptr) {
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfReadOnly);
+        TIndexFile& x = IndexOf(t);
+        if (problems) *problems = x.Check();
+        x.SelectIndex(tag);
+        return test::Walk(x);
+    }
+
+    TTempDir dir_;
+    std::string path_ = dir_.Path("RESERVE.DBF");
+    std::string mdx_ = test::MdxName(path_);
+};
+
+// A process stops (is killed) after putting a new record's keys into the index and before
+// writing the table header and the record. The walk must not end at the leftover, and
+// neither a handle open from before nor a new one may list a record twice afterwards.
+TEST_F(SharedWriteTest, AnAddStoppedBetweenItsKeysAndItsRecordLeavesNoEntryBehind) {
+    TDbfFile before;  // a user who had the table open all along
+    Open(before);
+    const int headerLength = static_cast<int>(before.HeaderLength());
+    const int code = test::InChild([&] {
+        platform::TFaultFileSystem fs;
+        TDbfFile t(fs);
+        Open(t);
+        fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
+            if (offset == 0 && count == static_cast<std::size_t>(headerLength)) _exit(7);  // the table header
+            return false;
+        };
+        Add(t, "A-FIRST", 4);  // sorts first: a walk that stops at it lists nothing
+        return 0;
+    });
+    ASSERT_EQ(code, 7);
+    {
+        auto d = std::make_unique<TDbf>("T");
+        d->SetTableName(path_);
+        d->ReadOnly = true;
+        d->IndexDefs().Add("NAME", "NAME", {});
+        d->SetIndexName("NAME");
+        d->Open();
+        int rows = 0;
+        for (d->First(); !d->Eof(); d->Next()) ++rows;
+        EXPECT_EQ(rows, 3);
+    }
+    const std::int64_t a = Add(before, "B-AFTER", 5);
+    TDbfFile later;
+    Open(later);
+    const std::int64_t b = Add(later, "C-LATER", 6);
+    EXPECT_NE(a, b);
+    std::vector<std::string> problems;
+    const std::vector<std::int64_t> walk = Walk("NAME", &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(walk, (std::vector<std::int64_t>{a, b, 1, 2, 3}));
+}
+
+// The same stop, and then the next shared opening: it takes the leftover out, cuts the
+// reserved slot off and the table is byte for byte the one before the add.
+TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
+    const std::string dbf = ReadBytes(path_);
+    const int code = test::InChild([&] {
+        platform::TFaultFileSystem fs;
+        TDbfFile t(fs);
+        Open(t);
+        const auto headerLength = static_cast<std::size_t>(t.HeaderLength());
+        fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
+            if (offset == 0 && count == headerLength) _exit(7);  // the table header
+            return false;
+        };
+        Add(t, "A-FIRST", 4);
+        return 0;
+    });
+    ASSERT_EQ(code, 7);
+    {
+        TDbfFile t;
+        Open(t);
+    }
+    EXPECT_EQ(ReadBytes(path_), dbf);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Walk("NAME", &problems), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// A lock that the system refuses ends the operation with a clear error before anything is
+// written. Each case refuses the locks that pred names, and runs op on a shared handle.
+struct TRefusal {
+    const char* Name;
+    std::function<bool(std::uint64_t offset, std::uint64_t length)> Refuse;
+    bool AtOpen;  // the opening itself needs the lock
+    int Adds;     // records added by the operation
+};
+
+TEST_F(SharedWriteTest, ARefusedLockEndsTheOperationWithNothingWritten) {
+    constexpr std::uint64_t TableHeader = 0xEFFFFFFEull;
+    const TRefusal cases[] = {
+        {"table header at the add", [](auto o, auto) { return o == TableHeader; }, false, 1},
+        {"table header at the shared opening", [](auto o, auto) { return o == TableHeader; }, true, 0},
+        {"index file header (block allocation)", [](auto o, auto l) { return o == 0 && l == 512; }, false, 40},
+        {"tag change lock", [](auto o, auto) { return o >= TagChangeLockBase && o < TagChangeLockBase + 0x10000; }, false, 1},
+        {"index node or tag header", [](auto o, auto l) { return o >= 2048 && o < 8192 && l == 1024; }, false, 40},
+    };
+    for (const TRefusal& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::remove(mdx_.c_str());
+        std::remove(path_.c_str());
+        SetUp();  // the table as it was, with a fresh index
+        const std::string before = ReadBytes(path_);
+        const std::vector<std::int64_t> walk = Walk("NAME");
+        platform::TFaultFileSystem fs;
+        std::string message;
+        try {
+            TDbfFile t(fs);
+            if (c.AtOpen) fs.State().RefuseLock = c.Refuse;
+            Open(t);
+            fs.State().RefuseLock = c.Refuse;
+            for (int i = 0; i < c.Adds; ++i) Add(t, std::string(90, static_cast<char>('D' + i % 20)) + std::to_string(i), 10 + i);
+        } catch (const EDbfError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind("The system refused a lock on", 0), 0u) << message;
+        if (c.Adds <= 1) {
+            EXPECT_EQ(ReadBytes(path_), before);
+            std::vector<std::string> problems;
+            EXPECT_EQ(Walk("NAME", &problems), walk);
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            std::vector<std::string> problems;
+            Walk("NAME", &problems);
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        }
+    }
+}
+
+TEST_F(SharedWriteTest, ARefusedMemoHeaderLockWritesNothing) {
+    TDbfFieldDefs defs;
+    defs.Add(DefineNativeField("NOTE", 'M', 10, 0, 4));
+    const std::string table = dir_.Path("MEMO.DBF");
+    TDbfFile::CreateTable(table, 4, 0x57, defs);
+    platform::TFaultFileSystem fs;
+    TDbfFile t(fs);
+    t.SetFileName(table);
+    t.SetMode(TPagedFileMode::pfSharedOpen);
+    t.Open();
+    const std::string memo = ReadBytes(t.MemoFile()->FileName());
+    fs.State().RefuseLock = [](std::uint64_t offset, std::uint64_t) { return offset == 0; };
+    EXPECT_THROW(t.MemoFile()->WriteMemo(0, 0, "a memo"), EDbfError);
+    EXPECT_EQ(ReadBytes(t.MemoFile()->FileName()), memo);
+}
+
+// One workstation holds the table header and hangs: the others give up after the engine's
+// lock wait with a clear error, and nothing is written.
+TEST_F(SharedWriteTest, AWaitingLockGivesUpAfterTheLockWait) {
+    const int code = test::InChild([&] {
+        alarm(20);  // a wait without end fails the test instead of hanging it
+        lang::DbfGlobals().LockWaitMilliseconds = 300;
+        TDbfFile holder, t;
+        Open(holder);
+        Open(t);
+        if (!holder.LockPage(0, false)) return 2;
+        const std::string before = ReadBytes(path_);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            Add(t, "WAITING", 9);
+            return 3;
+        } catch (const EDbfError& e) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (std::string(e.what()).rfind("Timed out waiting for a lock on", 0) != 0) return 4;
+            if (waited < std::chrono::milliseconds(250) || waited > std::chrono::seconds(5)) return 5;
+        }
+        if (ReadBytes(path_) != before) return 6;
+        holder.UnlockPage(0);
+        return Add(t, "WAITING", 9) == 4 ? 0 : 7;
+    });
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Walk("NAME").size(), 4u);
+    Walk("NAME", &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The disk fills while an add splits index pages: the add fails with the write error,
+// and the index is as it was.
+TEST_F(SharedWriteTest, ADiskThatFillsDuringASplitLeavesTheIndexAsItWas) {
+    platform::TFaultFileSystem fs;
+    TDbfFile t(fs);
+    Open(t);
+    std::int64_t mdxSize = 0;
+    fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
+        return count == 1024 && static_cast<std::int64_t>(offset) >= mdxSize;
+    };
+    std::string message;
+    int added = 0;
+    try {
+        for (;; ++added) {
+            mdxSize = static_cast<std::int64_t>(ReadBytes(mdx_).size());
+            Add(t, std::string(90, 'X') + std::to_string(1000 + added), added);
+        }
+    } catch (const EDbfError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, msg::IndexWriteError);
+    EXPECT_EQ(t.RecordCount(), 3 + added);
+    fs.State().FailWrite = nullptr;
+    EXPECT_EQ(Add(t, "AFTER", 99), 4 + added);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Walk("NAME", &problems).size(), static_cast<std::size_t>(4 + added));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// In exclusive use the header reaches the disk at close: a close that cannot write it
+// says so.
+TEST_F(SharedWriteTest, ACloseThatCannotWriteTheHeaderReportsIt) {
+    platform::TFaultFileSystem fs;
+    TDbf d("T", fs);
+    d.SetTableName(path_);
+    d.Exclusive = true;
+    d.Open();
+    d.Append();
+    d.FieldByName("NAME").SetAsString("CLOSE");
+    d.Post();
+    fs.State().FailWrite = [](std::uint64_t offset, std::size_t) { return offset == 0; };
+    EXPECT_THROW(d.Close(), EDbfWriteError);
+    EXPECT_FALSE(d.Active());
+}
+
+// Processes adding records at once allocate index blocks for different tags at the same
+// time: no one may find the file's page counter beyond its end.
+TEST_F(SharedWriteTest, ProcessesSplittingDifferentTagsAtOnceKeepTheIndexSound) {
+    {
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("DESC", "NAME", true, {ixDescending});
+    }
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    auto worker = [&](int w) {
+        return [&, w] {
+            char go;
+            if (read(start[0], &go, 1) != 1) return 3;
+            TDbfFile t;
+            Open(t);
+            try {
+                for (int i = 0; i < 300; ++i) Add(t, std::string(90, static_cast<char>('A' + w)) + std::to_string(i), i);
+            } catch (const EDbfError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                return 4;
+            }
+            return 0;
+        };
+    };
+    std::vector<int> pids;
+    for (int w = 0; w < 3; ++w) pids.push_back(test::SpawnChild(worker(w)));
+    ASSERT_EQ(write(start[1], "ggg", 3), 3);
+    for (int pid : pids) EXPECT_EQ(test::WaitChild(pid), 0);
+    close(start[0]);
+    close(start[1]);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Walk("DESC", &problems).size(), 903u);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+}  // namespace
+}  // namespace lodgera::storage
