@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 
 namespace lodgera::ui {
 
@@ -24,6 +25,8 @@ struct TServices {
     platform::IClock& Clock;
     // Where the tables lie; empty: the program's folder (tests and pictures give another).
     std::string TablesFolder = {};
+    // The drives of backup and restore; null: the computer's own (TLinuxDrives).
+    platform::IDrives* Drives = nullptr;
 };
 
 // The objects created at start-up. The windows belong to the main window (Qt parents),
@@ -35,6 +38,7 @@ struct TApplicationObjects {
     TIzbyForm* IzbyForm = nullptr;
     TReserveForm* ReserveForm = nullptr;
     std::vector<std::string> CreationOrder;  // object names, as created
+    std::unique_ptr<platform::IDrives> SystemDrives;  // when the services gave none
 
     TApplicationObjects();
     ~TApplicationObjects();

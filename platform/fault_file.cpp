@@ -6,8 +6,8 @@ namespace {
 
 class TFaultFile final : public IFile {
 public:
-    TFaultFile(std::unique_ptr<IFile> base, std::shared_ptr<TFaultFileSystem::TState> state)
-        : base_(std::move(base)), state_(std::move(state)) {}
+    TFaultFile(std::unique_ptr<IFile> base, std::shared_ptr<TFaultFileSystem::TState> state, const std::string& path)
+        : base_(std::move(base)), state_(std::move(state)), failing_(state_->FailFile && state_->FailFile(path)) {}
 
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
         if (state_->FailRead && state_->FailRead(offset, count)) return -1;
@@ -15,6 +15,7 @@ public:
     }
     std::int64_t WriteAt(std::uint64_t offset, const void* data, std::size_t count) override {
         ++state_->Writes;
+        if (failing_) return -1;
         if (state_->FailWrite && state_->FailWrite(offset, count)) return -1;
         return base_->WriteAt(offset, data, count);
     }
@@ -30,11 +31,12 @@ public:
         state_->Locks.push_back({false, offset, length, false});
         base_->Unlock(offset, length);
     }
-    bool Sync() override { return base_->Sync(); }
+    bool Sync() override { return !failing_ && base_->Sync(); }
 
 private:
     std::unique_ptr<IFile> base_;
     std::shared_ptr<TFaultFileSystem::TState> state_;
+    bool failing_;
 };
 
 }  // namespace
@@ -46,7 +48,7 @@ bool TFaultFileSystem::Exists(const std::string& path) { return base_.Exists(pat
 
 std::unique_ptr<IFile> TFaultFileSystem::Open(const std::string& path, TFileAccess access,
                                               TFileShare share, bool create) {
-    return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_);
+    return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_, path);
 }
 
 bool TFaultFileSystem::Remove(const std::string& path) { return base_.Remove(path); }

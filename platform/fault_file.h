@@ -27,6 +27,8 @@ public:
         // A read for which this answers true fails.
         std::function<bool(std::uint64_t offset, std::size_t count)> FailRead;
         bool FailTruncate = false;
+        // Every write and sync of a file opened under a path for which this answers true fails.
+        std::function<bool(const std::string& path)> FailFile;
         // A rename for which this answers true renames nothing and fails.
         std::function<bool(const std::string& from, const std::string& to)> FailRename;
         int Writes = 0;  // writes attempted
