@@ -58,23 +58,19 @@ void DeleteDeparturesBefore(storage::TDbf& table, platform::TDateTime limit) {
 
 void DeleteOldData(TDM& dm, platform::IDialogs& dialogs) {
     const platform::TDateTime today = dm.Clock().Today();
-
-    if (const auto years = dialogs.InputQuery("Mazanie starých dát HOSTIA",
-                                              "Zmazať z knihy hostí data staršie ako ? rokov", "3")) {
+    // One table: the question, then on OK the deletion and the pack.
+    const auto step = [&](storage::TDbf& table, const char* caption, const char* prompt, const char* initial,
+                          bool rebuildIndexes) {
+        const std::optional<std::string> years = dialogs.InputQuery(caption, prompt, initial);
+        if (!years) return;
         const platform::TDateTime limit = OldDataLimit(*years, today);
-        TExclusiveUse use(dm.THostia, true);
-        DeleteDeparturesBefore(dm.THostia, limit);
-        dm.THostia.Pack();
-    }
-
-    if (const auto years = dialogs.InputQuery("Mazanie starých dát RESERVE",
-                                              "Zmazať z rezervácií data staršie ako ? rokov", "1")) {
-        const platform::TDateTime limit = OldDataLimit(*years, today);
-        TExclusiveUse use(dm.TReserve, true);
-        DeleteDeparturesBefore(dm.TReserve, limit);
-        dm.TReserve.Pack();
-        dm.TReserve.RegenerateIndexes();
-    }
+        TExclusiveUse use(table, true);
+        DeleteDeparturesBefore(table, limit);
+        table.Pack();
+        if (rebuildIndexes) table.RegenerateIndexes();
+    };
+    step(dm.THostia, "Mazanie starých dát HOSTIA", "Zmazať z knihy hostí data staršie ako ? rokov", "3", false);
+    step(dm.TReserve, "Mazanie starých dát RESERVE", "Zmazať z rezervácií data staršie ako ? rokov", "1", true);
 
     TExclusiveUse use(dm.TIzby, false);
     dm.TIzby.Pack();
