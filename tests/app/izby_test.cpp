@@ -95,7 +95,10 @@ private slots:
         QDir().mkpath(dir_->path() + "/stick");
         drives_.Add('E', platform::TDriveType::Removable, (dir_->path() + "/stick").toStdString());
         dialogs_ = TFakeDialogs();
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, Tables().toStdString(), &drives_});
+        objects_ = ui::StartUp(*ui::App(), {.Dialogs = dialogs_,
+                                              .Clock = clock_,
+                                              .TablesFolder = Tables().toStdString(),
+                                              .Drives = &drives_});
     }
 
     void cleanup() {

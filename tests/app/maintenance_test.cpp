@@ -98,7 +98,10 @@ class TMaintenanceTest : public QObject {
 
     // Starts the program over the tables folder (drives added before or after).
     void Start() {
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, Tables().toStdString(), drives_.get()});
+        objects_ = ui::StartUp(*ui::App(), {.Dialogs = dialogs_,
+                                              .Clock = clock_,
+                                              .TablesFolder = Tables().toStdString(),
+                                              .Drives = drives_.get()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
     }
 
