@@ -106,13 +106,15 @@ class TMaintenanceTest : public QObject {
     }
 
     // Chooses a menu command from the event loop, so that an error reaches the error box.
+    // The action's signal is emitted directly: an error unwinding through QAction::activate
+    // leaves its guard pointer behind, which the leak checker reports.
     void Choose(const char* action) {
         auto* a = Main().findChild<QAction*>(action);
         QVERIFY2(a, action);
         bool ran = false;
         QTimer::singleShot(0, a, [&] {
             ran = true;
-            a->trigger();
+            emit a->triggered();
         });
         QTRY_VERIFY(ran);
         QCoreApplication::processEvents();
