@@ -3,6 +3,7 @@
 //   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
+#include <QAbstractButton>
 #include <QDir>
 #include <QPixmap>
 #include <QSettings>
@@ -11,12 +12,16 @@
 #include <cstring>
 
 #include "app/Application.h"
+#include "app/DateLiterals.h"
+#include "app/LodgeraDM.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 #include "tools/demodata.h"
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
 
     platform::TFakeDialogs dialogs;
     platform::TFakeClock clock(today + 0.5);
-    auto objects = ui::StartUp(app, {dialogs, clock, tablesFolder});
+    platform::TFakeClipboard clipboard;
+    auto objects = ui::StartUp(app, {dialogs, clock, clipboard, tablesFolder});
     ui::TLodgera1Form& main = *objects->Lodgera1Form;
 
     const auto shoot = [&](const char* name, QWidget* window = nullptr) {
@@ -81,11 +87,25 @@ int main(int argc, char** argv) {
     bool ok = shoot("main.png");
     main.ClientArea()->Dock(objects->HostiaForm);
     ok = shoot("guestbook.png") && ok;
+    if (auto* filter = objects->HostiaForm->findChild<QAbstractButton*>("BitBtnFilter")) {
+        filter->click();
+        ok = shoot("guestbook-filter.png") && ok;
+        filter->click();
+    }
     main.ClientArea()->Dock(objects->ReserveForm);
     ok = shoot("reservations.png") && ok;
     objects->IzbyForm->open();
     ok = shoot("rooms.png", objects->IzbyForm) && ok;
     objects->IzbyForm->close();
+    // The report and the form over the guest book as its window shows it.
+    storage::TDbf& hostia = objects->DM->THostia;
+    if (!hostia.Active()) {
+        const platform::TDateParts day = platform::DecodeDate(clock.Today() - 10);
+        hostia.SetFilter("dtos(D_OD)>=" + ui::DateToFilterLiteral(platform::EncodeDate(day.Year, day.Month, 1)));
+        hostia.SetFiltered(true);
+        hostia.Open();
+    }
+    ok = printing::WritePrintingPictures(folder.toStdString(), hostia, clock) && ok;
     app.Terminate();
     return ok ? 0 : 1;
 }

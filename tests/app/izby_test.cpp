@@ -19,6 +19,7 @@
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "platform/fake_drives.h"
 #include "rooms/Izby.h"
@@ -47,6 +48,7 @@ class TIzbyTest : public QObject {
     Q_OBJECT
 
     TFakeDialogs dialogs_;
+    platform::TFakeClipboard clipboard_;
     platform::TFakeClock clock_{platform::EncodeDate(2026, 6, 15) + 0.5};
     QTemporaryDir settings_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -97,6 +99,7 @@ private slots:
         dialogs_ = TFakeDialogs();
         objects_ = ui::StartUp(*ui::App(), {.Dialogs = dialogs_,
                                               .Clock = clock_,
+                                              .Clipboard = clipboard_,
                                               .TablesFolder = Tables().toStdString(),
                                               .Drives = &drives_});
     }

@@ -22,6 +22,7 @@
 #include "maintenance/LastBackup.h"
 #include "maintenance/Restore.h"
 #include "platform/convert.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "platform/fake_drives.h"
 #include "platform/fault_file.h"
@@ -78,6 +79,7 @@ class TMaintenanceTest : public QObject {
     Q_OBJECT
 
     TFakeDialogs dialogs_;
+    platform::TFakeClipboard clipboard_;
     // 15 June 2016, 10:30:00.
     platform::TFakeClock clock_{EncodeDate(2016, 6, 15) + 10.5 / 24};
     std::unique_ptr<QTemporaryDir> dir_;
@@ -100,6 +102,7 @@ class TMaintenanceTest : public QObject {
     void Start() {
         objects_ = ui::StartUp(*ui::App(), {.Dialogs = dialogs_,
                                               .Clock = clock_,
+                                              .Clipboard = clipboard_,
                                               .TablesFolder = Tables().toStdString(),
                                               .Drives = drives_.get()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
