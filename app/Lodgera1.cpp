@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -14,6 +15,10 @@
 #include "app/DockHost.h"
 #include "app/LodgeraDM.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/Backup.h"
+#include "maintenance/BackupStatus.h"
+#include "maintenance/DeleteOldData.h"
+#include "maintenance/Restore.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 
@@ -23,8 +28,8 @@ namespace {
 constexpr QSize kClientSize{676, 488};  // below the menu bar, tool bar included
 }
 
-TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), dialogs_(dialogs), imageList1_(MakeImageList1()), imageList2_(MakeImageList2()) {
+TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDrives& drives, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), dialogs_(dialogs), drives_(drives), imageList1_(MakeImageList1()), imageList2_(MakeImageList2()) {
     setObjectName("Lodgera1Form");
     setWindowTitle("Lodgera");
     QFont font("MS Sans Serif");
@@ -33,8 +38,11 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, QWidget* pare
     CreateMenu();
     CreateToolBar();
     CreateClientArea();
+    backupStatus_ = new TBackupStatus(dm_.Clock(), this);
+    statusBar()->addWidget(backupStatus_);
 
-    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    resize(kClientSize.width(),
+           kClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -158,10 +166,14 @@ void TLodgera1Form::Izby1Click() {
     if (izby_) izby_->exec();
 }
 
-// The maintenance commands are provided by the maintenance windows as they are built.
-void TLodgera1Form::Zalohovanie1Click() {}
-void TLodgera1Form::Obnovenie1Click() {}
-void TLodgera1Form::Mazaniestarychdat1Click() {}
+void TLodgera1Form::Zalohovanie1Click() {
+    Backup(dm_, drives_, dialogs_);
+    backupStatus_->Refresh();
+}
+
+void TLodgera1Form::Obnovenie1Click() { Restore(dm_, drives_, dialogs_); }
+
+void TLodgera1Form::Mazaniestarychdat1Click() { DeleteOldData(dm_, dialogs_); }
 
 void TLodgera1Form::Oaplikaci1Click() {
     dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,

@@ -7,6 +7,7 @@
 
 #include "app/Pictures.h"
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QToolButton;
 
 namespace lodgera::ui {
 
+class TBackupStatus;
 class TDM;
 class TDockHost;
 class THostiaForm;
@@ -24,7 +26,7 @@ class TReserveForm;
 class TLodgera1Form final : public QMainWindow {
     Q_OBJECT
 public:
-    TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDrives& drives, QWidget* parent = nullptr);
     ~TLodgera1Form() override;
 
     // The windows the commands show; created after the main window, in start-up order.
@@ -58,10 +60,12 @@ private:
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
+    platform::IDrives& drives_;
     TImageList imageList1_;
     TImageList imageList2_;
     QToolBar* toolBar_ = nullptr;
     TDockHost* client_ = nullptr;
+    TBackupStatus* backupStatus_ = nullptr;  // the status bar: date of the last backup
     QPointer<THostiaForm> hostia_;
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;

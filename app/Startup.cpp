@@ -4,6 +4,7 @@
 #include "app/Lodgera1.h"
 #include "app/LodgeraDM.h"
 #include "guestbook/Hostia.h"
+#include "platform/linux_drives.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 
@@ -23,7 +24,11 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
     objects->DM = std::make_unique<TDM>(services.Clock, services.Dialogs, services.TablesFolder);
     created(objects->DM.get());
 
-    objects->Lodgera1Form = std::make_unique<TLodgera1Form>(*objects->DM, services.Dialogs);
+    if (!services.Drives) {
+        objects->SystemDrives = std::make_unique<platform::TLinuxDrives>();
+        services.Drives = objects->SystemDrives.get();
+    }
+    objects->Lodgera1Form = std::make_unique<TLodgera1Form>(*objects->DM, services.Dialogs, *services.Drives);
     TLodgera1Form* main = objects->Lodgera1Form.get();
     created(main);
     // The other windows are separate, hidden windows owned by the main window until

@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 
 namespace lodgera::ui {
 
@@ -26,6 +27,8 @@ struct TServices {
     platform::IClipboard& Clipboard;
     // Where the tables lie; empty: the program's folder (tests and pictures give another).
     std::string TablesFolder = {};
+    // The drives of backup and restore; null: the computer's own (TLinuxDrives).
+    platform::IDrives* Drives = nullptr;
 };
 
 // The objects created at start-up. The windows belong to the main window (Qt parents),
@@ -37,6 +40,7 @@ struct TApplicationObjects {
     TIzbyForm* IzbyForm = nullptr;
     TReserveForm* ReserveForm = nullptr;
     std::vector<std::string> CreationOrder;  // object names, as created
+    std::unique_ptr<platform::IDrives> SystemDrives;  // when the services gave none
 
     TApplicationObjects();
     ~TApplicationObjects();

@@ -1,11 +1,12 @@
-// Writes PNG pictures of the main window, alone and with each docked window, into a
-// folder, without a display (QT_QPA_PLATFORM=offscreen).
+// Writes PNG pictures of the main window, alone and with each docked window, and of the
+// rooms dialog into a folder, without a display (QT_QPA_PLATFORM=offscreen).
 //   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QAbstractButton>
 #include <QDir>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "platform/fake_dialogs.h"
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
+#include "rooms/Izby.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(folder);
     QTemporaryDir demo;
+    // Settings of a run of its own (no last backup), so that the pictures do not depend on
+    // the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, demo.path());
     if (tablesFolder.empty()) {
         tablesFolder = demo.path().toStdString();
         tables::CreateMissingTables(tablesFolder);
@@ -69,10 +74,10 @@ int main(int argc, char** argv) {
     auto objects = ui::StartUp(app, {dialogs, clock, clipboard, tablesFolder});
     ui::TLodgera1Form& main = *objects->Lodgera1Form;
 
-    const auto shoot = [&](const char* name) {
+    const auto shoot = [&](const char* name, QWidget* window = nullptr) {
         QCoreApplication::processEvents();
         const QString path = folder + "/" + name;
-        if (!main.grab().save(path)) {
+        if (!(window ? window : &main)->grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return false;
         }
@@ -89,6 +94,9 @@ int main(int argc, char** argv) {
     }
     main.ClientArea()->Dock(objects->ReserveForm);
     ok = shoot("reservations.png") && ok;
+    objects->IzbyForm->open();
+    ok = shoot("rooms.png", objects->IzbyForm) && ok;
+    objects->IzbyForm->close();
     // The report and the form over the guest book as its window shows it.
     storage::TDbf& hostia = objects->DM->THostia;
     if (!hostia.Active()) {

@@ -8,8 +8,8 @@ namespace {
 
 class TFaultFile final : public IFile {
 public:
-    TFaultFile(std::unique_ptr<IFile> base, std::shared_ptr<TFaultFileSystem::TState> state)
-        : base_(std::move(base)), state_(std::move(state)) {}
+    TFaultFile(std::unique_ptr<IFile> base, std::shared_ptr<TFaultFileSystem::TState> state, const std::string& path)
+        : base_(std::move(base)), state_(std::move(state)), failing_(state_->FailFile && state_->FailFile(path)) {}
 
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
         if (state_->FailRead && state_->FailRead(offset, count)) return -1;
@@ -17,6 +17,7 @@ public:
     }
     std::int64_t WriteAt(std::uint64_t offset, const void* data, std::size_t count) override {
         ++state_->Writes;
+        if (failing_) return -1;
         if (state_->Stopped || (state_->FailWrite && state_->FailWrite(offset, count)) || state_->Stopped) return -1;
         if (state_->ShortWrite) {
             const std::int64_t size = base_->Size();
@@ -47,12 +48,13 @@ public:
     }
     bool Sync() override {
         ++state_->Syncs;
-        return !state_->Stopped && !(state_->FailSync && state_->FailSync()) && !state_->Stopped && base_->Sync();
+        return !failing_ && !state_->Stopped && !(state_->FailSync && state_->FailSync()) && !state_->Stopped && base_->Sync();
     }
 
 private:
     std::unique_ptr<IFile> base_;
     std::shared_ptr<TFaultFileSystem::TState> state_;
+    bool failing_;
 };
 
 }  // namespace
@@ -65,12 +67,12 @@ bool TFaultFileSystem::Exists(const std::string& path) { return base_.Exists(pat
 std::unique_ptr<IFile> TFaultFileSystem::Open(const std::string& path, TFileAccess access,
                                               TFileShare share, bool create) {
     if (state_->Stopped && create && !base_.Exists(path)) throw EFOpenError(path, "The process has stopped.");
-    return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_);
+    return std::make_unique<TFaultFile>(base_.Open(path, access, share, create), state_, path);
 }
 
 std::unique_ptr<IFile> TFaultFileSystem::CreateNew(const std::string& path, TFileAccess access,
                                                    TFileShare share) {
-    return std::make_unique<TFaultFile>(base_.CreateNew(path, access, share), state_);
+    return std::make_unique<TFaultFile>(base_.CreateNew(path, access, share), state_, path);
 }
 
 bool TFaultFileSystem::NameTaken(const std::string& path) { return base_.NameTaken(path); }

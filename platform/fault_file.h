@@ -40,6 +40,8 @@ public:
         // then on nothing reaches the files any more (writes, truncations, syncs, renames
         // and removals fail), and the files keep what was written before.
         bool Stopped = false;
+        // Every write and sync of a file opened under a path for which this answers true fails.
+        std::function<bool(const std::string& path)> FailFile;
         // A rename for which this answers true renames nothing and fails.
         std::function<bool(const std::string& from, const std::string& to)> FailRename;
         int Writes = 0;  // writes attempted

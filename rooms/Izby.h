@@ -1,4 +1,5 @@
-// The rooms dialog, shown modally from the main window.
+// The rooms dialog: the rooms table in an editable grid with a vertical navigator,
+// shown modally from the main window. It opens the table when shown and leaves it open.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 
 namespace lodgera::ui {
 
+class TDBGrid;
+class TDBNavigator;
 class TDM;
 
 class TIzbyForm final : public QDialog {
@@ -14,9 +17,16 @@ class TIzbyForm final : public QDialog {
 public:
     TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Opens the rooms table (DM.TIzby) unless it is open; run each time the dialog shows.
+    void FormShow();
+
     TDM& dm_;
-    platform::IDialogs& dialogs_;
+    TDBGrid* DBGrid1 = nullptr;
+    TDBNavigator* DBNavigator1 = nullptr;
 };
 
 }  // namespace lodgera::ui

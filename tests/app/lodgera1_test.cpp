@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,7 +75,7 @@ private slots:
 
     void mainWindowLayout() {
         QCOMPARE(Main().windowTitle(), QString("Lodgera"));
-        QCOMPARE(Main().height() - Main().menuBar()->height(), 488);
+        QCOMPARE(Main().height() - Main().menuBar()->height() - Main().statusBar()->height(), 488);
         QCOMPARE(Main().width(), 676);
         QCOMPARE(objects_->HostiaForm->windowTitle(), QString("Kniha hostí"));
         QCOMPARE(objects_->ReserveForm->windowTitle(), QString("Rezervácie"));
