@@ -34,6 +34,22 @@ private:
     std::vector<std::vector<int>> cells_;
 };
 
+// Back on the remembered record and off the end the walk left the table at: by the
+// record's bookmark, one index search; by its sequential number (a walk through the index)
+// only when the record is no longer in the table's view.
+void RestorePosition(storage::TDbf& table, const db::TBookmark& record, std::int64_t position) {
+    if (record && table.BookmarkValid(record)) {
+        try {
+            table.GotoBookmark(record);
+            return;
+        } catch (const db::EDatabaseError&) {
+            // Filtered out or deleted meanwhile.
+        }
+    }
+    table.First();
+    if (position > 1) table.SetRecNo(position);
+}
+
 }  // namespace
 
 void TReserveForm::FillCalendar() {
@@ -54,13 +70,14 @@ void TReserveForm::FillCalendar() {
     TClaims claims(cols, rows);
     WithControlsDisabled(table, [&] {
         const std::int64_t position = table.RecNo();
+        const db::TBookmark record = table.GetBookmark();
         db::TField& od = table.FieldByName("D_OD");
         db::TField& dd = table.FieldByName("D_DO");
         db::TField& izba = table.FieldByName("IZBA");
         db::TField& priezvisko = table.FieldByName("PRIEZVISKO");
         db::TField& meno = table.FieldByName("MENO");
         db::TField& zaplatene = table.FieldByName("ZAPLATENE");
-        for (table.First(); !table.Eof(); table.Next()) {
+        for (GoFirst(table); !table.Eof(); table.Next()) {
             // A room that no row carries is not drawn.
             const auto room = roomRows.find(izba.AsString());
             if (room == roomRows.end()) continue;
@@ -83,9 +100,7 @@ void TReserveForm::FillCalendar() {
                 claims.Add(col, row, stay);
             }
         }
-        // Back on the remembered record, and off the end the walk left the table at.
-        table.First();
-        if (position > 1) table.SetRecNo(position);
+        RestorePosition(table, record, position);
     });
 
     claims.ForEachShared([&](int col, int row, const std::vector<int>& claimants) {

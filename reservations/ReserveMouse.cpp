@@ -20,7 +20,7 @@ void TReserveForm::GridMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint 
     storage::TDbf& table = dm_.TReserve;
     if (!table.Active()) return;
     WithControlsDisabled(table, [&] {
-        table.First();
+        GoFirst(table);
         db::TField& od = table.FieldByName("D_OD");
         db::TField& dd = table.FieldByName("D_DO");
         db::TField& izba = table.FieldByName("IZBA");
