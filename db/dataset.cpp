@@ -41,6 +41,7 @@ void TDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(*this);
     defaultFields_ = fields_.empty();
+    ++recordSetVersion_;
     bool opened = false;
     try {
         InternalOpen();
@@ -56,6 +57,7 @@ void TDataSet::Open() {
     } catch (...) {
         ClearBuffers();
         slots_.clear();
+        viewBuffer_.reset();
         bufferCount_ = 0;
         state_ = dsInactive;
         if (opened) {
@@ -76,8 +78,10 @@ void TDataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     SetState(dsInactive);
+    ++recordSetVersion_;
     ClearBuffers();
     slots_.clear();
+    viewBuffer_.reset();
     bufferCount_ = 0;
     try {
         InternalClose();

@@ -148,6 +148,23 @@ public:
     virtual TVariant Lookup(std::string_view keyFields, const std::vector<TVariant>& keyValues,
                             std::string_view resultFields) { return {}; }
 
+    // --- Reading records outside the window, for views that show every record (a grid's
+    // rows) while the window holds a few. Neither moves the current record, raises events
+    // or touches a pending edit; the storage's cursor is put back before the next move.
+    // REQUIRES: open.
+    // Replaces `out` with the bookmark of every visible record in the current order (one
+    // walk from the first record through the filter).
+    void GetBookmarks(std::vector<std::int64_t>& out);
+    // Reads the record at `bookmark` and runs `read`, during which fields read that record
+    // (the state reads dsFilter then, and fields cannot be written). False, without
+    // running `read`, when the record is gone or not visible now (deleted, filtered out).
+    bool ReadRecordAt(std::int64_t bookmark, const std::function<void()>& read);
+    // Grows whenever the set or the order of the visible records may have changed: at
+    // open, post, delete, cancel and refresh (with it a new filter or deleted records
+    // shown), and whenever a storage re-fills the window without `exact` (a new index
+    // order). Views that keep bookmarks read them again when it differs.
+    std::uint64_t RecordSetVersion() const { return recordSetVersion_; }
+
     // --- Controls: while disabled, data sources hear nothing; enabling again tells them
     // of a state change and that the data changed.
     void DisableControls();
@@ -206,7 +223,8 @@ protected:
     void CalculateFields(std::uint8_t* buffer);  // OnCalcFields into the calculated part
     bool DoFilterRecord(std::uint8_t* buffer);   // OnFilterRecord in filter state
     // Re-fills the window around the cursor's record (or its next, or prior, neighbour);
-    // exact: the cursor's record itself or EDatabaseError "Record not found".
+    // exact: the cursor's record itself or EDatabaseError "Record not found". Not exact
+    // counts as a change of the record set (RecordSetVersion grows).
     virtual void Resync(bool exact = false, bool center = false);
     void UpdateCursorPos();   // the cursor onto the active record
     void CursorPosChanged() { current_ = -1; }
@@ -257,6 +275,8 @@ private:
     int GetNextRecords();
     int GetPriorRecords();
     std::uint8_t* Buf(int index) const { return slots_[index].Data.get(); }
+    // Reading outside the window (dataset_view.cpp).
+    std::uint8_t* ViewBuffer();
     // Editing (dataset_edit.cpp).
     void BeginInsertAppend();
     void EndInsertAppend();
@@ -287,6 +307,8 @@ private:
     bool eof_ = true;
     bool modified_ = false;
     std::uint8_t* tempBuffer_ = nullptr;  // calculated or filtered record
+    std::unique_ptr<std::uint8_t[]> viewBuffer_;  // ReadRecordAt's record, made at first use
+    std::uint64_t recordSetVersion_ = 0;
 
     std::string filter_;
     bool filtered_ = false;

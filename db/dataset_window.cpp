@@ -154,6 +154,7 @@ int TDataSet::GetPriorRecords() {
 }
 
 void TDataSet::Resync(bool exact, bool center) {
+    if (!exact) ++recordSetVersion_;
     std::uint8_t* spare = Buf(count_);
     if (exact) {
         CursorPosChanged();

@@ -3,17 +3,27 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "app/LodgeraDM.h"
+#include "dbctrls/DBGrid.h"
 #include "reservations/Reserve.h"
 
 namespace lodgera::ui {
 
 QWidget* TReserveForm::CreateReserveList() {
-    auto* list = new QWidget(this);
+    auto* list = new TDBGrid(this);
     list->setObjectName("DBGridReserve");
-    list->setMinimumWidth(260);
+    list->SetColumns({{QStringLiteral("Od"), "D_OD"},
+                      {QStringLiteral("Do"), "D_DO"},
+                      {QStringLiteral("IZBA"), "IZBA", 51},
+                      {QStringLiteral("Meno"), "PRIEZVISKO", 106}});
+    list->SetDialogs(&dialogs_);
+    list->SetDataSource(&dm_.DSReserve);
+    list->setMinimumWidth(280);
+    connect(list, &TDBGrid::DoubleClicked, this, &TReserveForm::DBGridReserveDblClick);
+    connect(list, &TDBGrid::ContextMenuRequested, this, [this](const QPoint& at) { popupReserve_->popup(at); });
     return list;
 }
 

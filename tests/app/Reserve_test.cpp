@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/LodgeraDM.h"
+#include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
@@ -609,6 +610,36 @@ private slots:
         QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
         QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
         QVERIFY(dialogs_.Calls().empty());
+    }
+
+    void listColumnsDoubleClickAndPopup() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{EncodeDate(2015, 4, 20), May(3), "102", "Skor"}, {May(10), May(12), "101", "Hora"}});
+        Show(May(20));
+        auto* list = form_->findChild<ui::TDBGrid*>("DBGridReserve");
+        QVERIFY(list);
+        QAbstractItemModel* model = list->model();
+        QStringList titles;
+        for (int c = 0; c < model->columnCount(); ++c) titles << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Od", "Do", "IZBA", "Meno"}));
+        QCOMPARE(list->columnWidth(2), 51);
+        QCOMPARE(list->columnWidth(3), 106);
+        QCOMPARE(model->data(model->index(1, 3)).toString(), QString("Hora"));
+        QCOMPARE(model->data(model->index(0, 0)).toString(), QString("20.4.2015"));
+
+        // A double click selects the reservation's days; one that arrives before the shown
+        // columns begins at the first day column.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(1, 3)).center());
+        QCOMPARE(Grid().Selection(), (TGridRect{14, 2, 16, 2}));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(0, 3)).center());
+        QCOMPARE(Grid().Selection(), (TGridRect{1, 3, 7, 3}));
+
+        auto* popup = form_->findChild<QMenu*>("popupReserve");
+        const QPoint at = list->visualRect(model->index(1, 1)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menu);
+        QTRY_VERIFY(popup->isVisible());
+        popup->close();
     }
 
     void accessibleCalendarCells() {

@@ -1,0 +1,171 @@
+#include "dbctrls/DBGrid.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include "dbctrls/DeleteQuestion.h"
+
+namespace lodgera::ui {
+
+namespace {
+
+// The cell editor: a line edit as long as a text field is wide; the first change typed
+// into it starts editing the record, as typing into any bound input does.
+class TCellDelegate final : public QStyledItemDelegate {
+public:
+    TCellDelegate(TDBGridModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        const db::TField* field = model_.ColumnField(index.column());
+        if (field && field->DataType() == db::ftString && field->Size() > 0) editor->setMaxLength(field->Size());
+        TDBGridModel* model = &model_;
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [model] { model->EditCurrent(); });
+        return editor;
+    }
+
+    // The record's changes reach an open editor, but never over text typed into it (the
+    // first key typed starts the edit, which reads the record again).
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+private:
+    TDBGridModel& model_;
+};
+
+}  // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this)) {
+    setModel(model_);
+    setItemDelegate(new TCellDelegate(*model_, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 10);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(model_, &TDBGridModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
+    connect(model_, &TDBGridModel::UpdateDataRequested, this, &TDBGrid::CommitOpenEditor);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+    SetOptions(DefaultOptions());
+}
+
+TDBGrid::~TDBGrid() {
+    // The model follows no dataset while the view goes.
+    model_->SetDataSource(nullptr);
+}
+
+TDBGridOptions TDBGrid::DefaultOptions() {
+    return {dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete};
+}
+
+void TDBGrid::SetDataSource(db::TDataSource* source) { model_->SetDataSource(source); }
+
+void TDBGrid::SetColumns(std::vector<TDBGridColumn> columns) { model_->SetColumns(std::move(columns)); }
+
+void TDBGrid::SetOptions(TDBGridOptions options) {
+    options_ = options;
+    const bool editing = options.Contains(dgEditing);
+    model_->SetReadOnly(!editing);
+    setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::EditKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setVisible(options.Contains(dgTitles));
+    verticalHeader()->setVisible(options.Contains(dgIndicator));
+    horizontalHeader()->setSectionResizeMode(options.Contains(dgColumnResize) ? QHeaderView::Interactive
+                                                                              : QHeaderView::Fixed);
+    setShowGrid(options.Contains(dgColLines) || options.Contains(dgRowLines));
+    setTabKeyNavigation(options.Contains(dgTabs));
+    setSelectionBehavior(options.Contains(dgRowSelect) ? QAbstractItemView::SelectRows
+                                                       : QAbstractItemView::SelectItems);
+    FollowDataSet(model_->CurrentRow());
+}
+
+void TDBGrid::ApplyColumnWidths() {
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, model_->ColumnWidth(c, charWidth));
+}
+
+void TDBGrid::FollowDataSet(int row) {
+    following_ = true;
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clear();
+    } else {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || current.row() != row) {
+            const int column = current.isValid() ? current.column() : 0;
+            QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+            if (options_.Contains(dgRowSelect)) flags |= QItemSelectionModel::Rows;
+            selectionModel()->setCurrentIndex(model_->index(row, column), flags);
+            scrollTo(currentIndex());
+        }
+    }
+    following_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (following_ || model_->Updating() || !current.isValid() || current.row() == model_->CurrentRow()) return;
+    try {
+        model_->MoveToRow(current.row());
+    } catch (...) {
+        // The dataset stayed (a pending edit that could not be posted): so does the row.
+        FollowDataSet(model_->CurrentRow());
+        throw;
+    }
+    if (currentIndex().row() != model_->CurrentRow()) FollowDataSet(model_->CurrentRow());
+}
+
+void TDBGrid::CommitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+}
+
+void TDBGrid::DeleteRecord() {
+    db::TDataSet* ds = model_->DataSet();
+    if (!ds || !ds->Active() || !ds->CanModify()) return;
+    if (ds->State() != db::dsInsert && ds->IsEmpty()) return;
+    if (!options_.Contains(dgConfirmDelete) || ConfirmRecordDelete(dialogs_, deleteQuestion_)) ds->Delete();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    db::TDataSet* ds = model_->DataSet();
+    const bool active = ds && ds->Active();
+    const bool editing = options_.Contains(dgEditing);
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        DeleteRecord();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && active && editing &&
+        ds->CanModify()) {
+        ds->Insert();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && active && editing &&
+        (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) {
+        ds->Cancel();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) emit DoubleClicked();
+}
+
+void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    emit ContextMenuRequested(event->globalPos());
+    event->accept();
+}
+
+}  // namespace lodgera::ui
