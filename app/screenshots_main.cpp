@@ -4,6 +4,7 @@
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
+#include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
@@ -21,6 +23,28 @@
 #include "tools/tablelayouts.h"
 
 namespace {
+
+// A drag over three free days of a room after today's column, as the receptionist makes a
+// selection, so that the picture shows its read-out.
+void SelectFreeDays(lodgera::ui::TStringGrid& grid, int fromCol) {
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+        for (int col = fromCol; col + 2 < grid.ColCount(); ++col) {
+            if (!grid.Cells(col, row).isEmpty() || !grid.Cells(col + 1, row).isEmpty() ||
+                !grid.Cells(col + 2, row).isEmpty() || grid.CellRect(col + 2, row).isEmpty()) {
+                continue;
+            }
+            const QPoint from = grid.CellRect(col, row).center(), to = grid.CellRect(col + 2, row).center();
+            QWidget* area = grid.viewport();
+            QMouseEvent press(QEvent::MouseButtonPress, from, area->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QMouseEvent release(QEvent::MouseButtonRelease, to, area->mapToGlobal(to), Qt::LeftButton, {}, {});
+            QCoreApplication::sendEvent(area, &press);
+            QCoreApplication::sendEvent(area, &move);
+            QCoreApplication::sendEvent(area, &release);
+            return;
+        }
+    }
+}
 
 int Usage() {
     std::fprintf(stderr, "usage: lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]\n");
@@ -77,6 +101,9 @@ int main(int argc, char** argv) {
     main.ClientArea()->Dock(objects->HostiaForm);
     ok = shoot("guestbook.png") && ok;
     main.ClientArea()->Dock(objects->ReserveForm);
+    if (auto* grid = objects->ReserveForm->findChild<ui::TStringGrid*>("Grid")) {
+        SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
+    }
     ok = shoot("reservations.png") && ok;
     app.Terminate();
     return ok ? 0 : 1;

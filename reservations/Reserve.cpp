@@ -51,6 +51,7 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     setObjectName("ReserveForm");
     setWindowTitle(QStringLiteral("Rezervácie"));
     setFont(WindowFont());
+    setAutoFillBackground(true);  // docked over the main window's picture
     resize(671, 522);
 
     auto* layout = new QVBoxLayout(this);
