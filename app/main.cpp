@@ -4,13 +4,18 @@
 #include "app/Startup.h"
 #include "platform/clock.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_printer.h"
 
 int main(int argc, char** argv) {
     using namespace lodgera;
     ui::TApplication app(argc, argv);
+    // The application's printer: the system's default printer.
+    platform::SetPrinter(std::make_unique<platform::TQtPrinter>());
     platform::TQtDialogs dialogs;
     platform::TSystemClock clock;
     auto objects = ui::StartUp(app, {dialogs, clock});
     dialogs.SetParent(objects->Lodgera1Form.get());
-    return app.exec();
+    const int result = app.exec();
+    platform::SetPrinter(nullptr);  // before the application object goes
+    return result;
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "app/Application.h"
+#include "app/DateLiterals.h"
+#include "app/LodgeraDM.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
@@ -18,6 +20,7 @@
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
+#include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
@@ -105,6 +108,15 @@ int main(int argc, char** argv) {
         SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
     }
     ok = shoot("reservations.png") && ok;
+    // The report and the form over the guest book as its window shows it.
+    storage::TDbf& hostia = objects->DM->THostia;
+    if (!hostia.Active()) {
+        const platform::TDateParts day = platform::DecodeDate(clock.Today() - 10);
+        hostia.SetFilter("dtos(D_OD)>=" + ui::DateToFilterLiteral(platform::EncodeDate(day.Year, day.Month, 1)));
+        hostia.SetFiltered(true);
+        hostia.Open();
+    }
+    ok = printing::WritePrintingPictures(folder.toStdString(), hostia, clock) && ok;
     app.Terminate();
     return ok ? 0 : 1;
 }
