@@ -36,15 +36,13 @@ TImageList MakeImageList1() {
         p.setPen(ink); p.setBrush(kPaper); p.drawRect(QRectF(2.5, 1.5, 9, 12));
         p.setPen(QPen(kGreen, 2)); p.drawLine(QPointF(12, 9), QPointF(12, 15)); p.drawLine(QPointF(9, 12), QPointF(15, 12));
     }));
-    // save: a floppy disk
+    // edit: a pencil
     list.Add(Paint(16, 16, [&](QPainter& p) {
-        p.setPen(ink); p.setBrush(QColor(70, 110, 170)); p.drawRect(QRectF(1.5, 1.5, 13, 13));
-        p.setBrush(kPaper); p.drawRect(QRectF(4.5, 1.5, 7, 5)); p.drawRect(QRectF(3.5, 9.5, 9, 5));
-    }));
-    // cancel: a red cross
-    list.Add(Paint(16, 16, [&](QPainter& p) {
-        p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5)); p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        QPainterPath pencil;
+        pencil.moveTo(2, 14); pencil.lineTo(3, 10.5); pencil.lineTo(11.5, 2); pencil.lineTo(14, 4.5);
+        pencil.lineTo(5.5, 13); pencil.closeSubpath();
+        p.setPen(ink); p.setBrush(QColor(230, 180, 60)); p.drawPath(pencil);
+        p.setPen(QPen(kInk, 1)); p.drawLine(QPointF(10, 3.5), QPointF(12.5, 6));
     }));
     // delete: a waste basket
     list.Add(Paint(16, 16, [&](QPainter& p) {
@@ -56,18 +54,23 @@ TImageList MakeImageList1() {
     list.Add(Paint(16, 16, [&](QPainter& p) {
         p.setPen(ink); p.setBrush(kPaper); p.drawRect(QRectF(1.5, 1.5, 8, 10)); p.drawRect(QRectF(6.5, 4.5, 8, 10));
     }));
-    // filter: a funnel
-    list.Add(Paint(16, 16, [&](QPainter& p) {
-        QPainterPath funnel;
-        funnel.moveTo(1.5, 2.5); funnel.lineTo(14.5, 2.5); funnel.lineTo(9.5, 8.5); funnel.lineTo(9.5, 14);
-        funnel.lineTo(6.5, 12.5); funnel.lineTo(6.5, 8.5); funnel.closeSubpath();
-        p.setPen(ink); p.setBrush(QColor(230, 180, 60)); p.drawPath(funnel);
-    }));
     // print: a printer
     list.Add(Paint(16, 16, [&](QPainter& p) {
         p.setPen(ink); p.setBrush(kPaper); p.drawRect(QRectF(4.5, 1.5, 7, 5));
         p.setBrush(QColor(150, 150, 160)); p.drawRect(QRectF(1.5, 6.5, 13, 6));
         p.setBrush(kPaper); p.drawRect(QRectF(4.5, 10.5, 7, 4));
+    }));
+    // exit: a red cross
+    list.Add(Paint(16, 16, [&](QPainter& p) {
+        p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5)); p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    }));
+    // clipboard: a board with a clip and lines of text
+    list.Add(Paint(16, 16, [&](QPainter& p) {
+        p.setPen(ink); p.setBrush(QColor(190, 150, 100)); p.drawRect(QRectF(2.5, 2.5, 11, 12.5));
+        p.setBrush(kPaper); p.drawRect(QRectF(4.5, 4.5, 7, 9));
+        p.setBrush(QColor(150, 150, 160)); p.drawRect(QRectF(5.5, 1.5, 5, 3));
+        p.setPen(QPen(kInk, 1)); p.drawLine(QPointF(6, 7.5), QPointF(10, 7.5)); p.drawLine(QPointF(6, 10.5), QPointF(10, 10.5));
     }));
     return list;
 }

@@ -25,8 +25,8 @@ private:
     QVector<QPixmap> pictures_;
 };
 
-// Seven 16 x 16 pictures for the guest book's tool bar and popup menu:
-// new, save, cancel, delete, copy, filter, print.
+// Seven 16 x 16 pictures for the guest book's tool bar (0, 1, 2, 4, 5) and popup menu:
+// new, edit, delete, copy, print, exit, clipboard.
 TImageList MakeImageList1();
 // Three 32 x 32 pictures for the main tool bar: guest book, reservations, exit.
 TImageList MakeImageList2();

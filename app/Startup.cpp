@@ -28,7 +28,7 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
     created(main);
     // The other windows are separate, hidden windows owned by the main window until
     // a command docks or shows them.
-    objects->HostiaForm = new THostiaForm(*objects->DM, services.Dialogs, main);
+    objects->HostiaForm = new THostiaForm(*objects->DM, services.Dialogs, services.Clipboard, main->ImageList1(), main);
     objects->HostiaForm->setWindowFlags(Qt::Window);
     created(objects->HostiaForm);
     objects->IzbyForm = new TIzbyForm(*objects->DM, services.Dialogs, main);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
@@ -22,6 +23,7 @@ class TReserveForm;
 struct TServices {
     platform::IDialogs& Dialogs;
     platform::IClock& Clock;
+    platform::IClipboard& Clipboard;
     // Where the tables lie; empty: the program's folder (tests and pictures give another).
     std::string TablesFolder = {};
 };

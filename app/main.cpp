@@ -3,6 +3,7 @@
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
 #include "platform/clock.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_printer.h"
 
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     platform::SetPrinter(std::make_unique<platform::TQtPrinter>());
     platform::TQtDialogs dialogs;
     platform::TSystemClock clock;
-    auto objects = ui::StartUp(app, {dialogs, clock});
+    platform::TQtClipboard clipboard;
+    auto objects = ui::StartUp(app, {dialogs, clock, clipboard});
     dialogs.SetParent(objects->Lodgera1Form.get());
     const int result = app.exec();
     platform::SetPrinter(nullptr);  // before the application object goes

@@ -3,6 +3,7 @@
 //   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
+#include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
 
     platform::TFakeDialogs dialogs;
     platform::TFakeClock clock(today + 0.5);
-    auto objects = ui::StartUp(app, {dialogs, clock, tablesFolder});
+    platform::TFakeClipboard clipboard;
+    auto objects = ui::StartUp(app, {dialogs, clock, clipboard, tablesFolder});
     ui::TLodgera1Form& main = *objects->Lodgera1Form;
 
     const auto shoot = [&](const char* name) {
@@ -103,6 +106,11 @@ int main(int argc, char** argv) {
     bool ok = shoot("main.png");
     main.ClientArea()->Dock(objects->HostiaForm);
     ok = shoot("guestbook.png") && ok;
+    if (auto* filter = objects->HostiaForm->findChild<QAbstractButton*>("BitBtnFilter")) {
+        filter->click();
+        ok = shoot("guestbook-filter.png") && ok;
+        filter->click();
+    }
     main.ClientArea()->Dock(objects->ReserveForm);
     if (auto* grid = objects->ReserveForm->findChild<ui::TStringGrid*>("Grid")) {
         SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);

@@ -89,6 +89,8 @@ double DbftoolMilliseconds(const std::string& path) {
 
 struct TGridFigures {
     double OpenMs = 0;
+    double DatasetMs = 0;  // of OpenMs: the dataset's open
+    double RowsMs = 0;     // of OpenMs: the grid's walk for its rows
     double PagingMs = 0;
     int Rows = 0;
     int Pages = 0;
@@ -125,7 +127,9 @@ TGridFigures OpenAndPage(const std::string& path) {
     t.SetFilter(kMonth);
     t.SetFiltered(true);
     t.Open();
+    f.DatasetMs = Milliseconds(start);
     grid.SetDataSource(&source);
+    f.RowsMs = Milliseconds(start) - f.DatasetMs;
     Paint(grid);
     f.OpenMs = Milliseconds(start);
     f.OpenReads = t.Reads;
@@ -158,7 +162,7 @@ int main(int argc, char** argv) {
     {
         const bench::TBenchGuestBook book(records, surnames, 50);
         OpenAndPage(book.Path());  // warm-up: fonts, page cache
-        std::vector<double> count, tool, open, paging;
+        std::vector<double> count, tool, open, dataset, rows, paging;
         std::int64_t counted = 0;
         TGridFigures f;
         for (int run = 0; run < kRuns; ++run) {
@@ -168,6 +172,8 @@ int main(int argc, char** argv) {
             tool.push_back(DbftoolMilliseconds(book.Path()));
             f = OpenAndPage(book.Path());
             open.push_back(f.OpenMs);
+            dataset.push_back(f.DatasetMs);
+            rows.push_back(f.RowsMs);
             paging.push_back(f.PagingMs);
         }
         std::printf("guest book of %lld records, filter %s: %lld visible records\n",
@@ -176,6 +182,8 @@ int main(int argc, char** argv) {
         std::printf("  dbftool count as a process (its start-up included):   %8.2f ms\n", Median(tool));
         std::printf("  grid opening (dataset open, rows, first page painted): %8.2f ms = %.2f x the count\n",
                     Median(open), Median(open) / Median(count));
+        std::printf("    of which the dataset's open %.2f ms, the grid's rows %.2f ms, the first page %.2f ms\n",
+                    Median(dataset), Median(rows), Median(open) - Median(dataset) - Median(rows));
         std::printf("  rows %d; records read while opening %lld (%.3f per row)\n", f.Rows,
                     static_cast<long long>(f.OpenReads), static_cast<double>(f.OpenReads) / std::max(f.Rows, 1));
         std::printf("  paging first -> last: %d pages in %.2f ms (%.3f ms a page)\n", f.Pages, Median(paging),

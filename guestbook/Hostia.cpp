@@ -1,14 +1,93 @@
 #include "guestbook/Hostia.h"
 
+#include <QShowEvent>
+
 #include "app/LodgeraDM.h"
+#include "dbctrls/DBEdit.h"
+#include "guestbook/GuestFilters.h"
+#include "guestbook/QuickLookup.h"
 
 namespace lodgera::ui {
 
-THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dm_(dm), dialogs_(dialogs) {
+namespace {
+
+bool Editing(const db::TDataSet& ds) { return ds.State() == db::dsEdit || ds.State() == db::dsInsert; }
+
+}  // namespace
+
+THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipboard& clipboard,
+                         const TImageList& images, QWidget* parent)
+    : QWidget(parent), dm_(dm), dialogs_(dialogs), clipboard_(clipboard), lookup_(std::make_unique<TQuickLookup>(dm)) {
     setObjectName("HostiaForm");
     setWindowTitle(QStringLiteral("Kniha hostí"));
+    // "MS Sans Serif" 8 points of the design: the platform's sans-serif face, 11 pixels high.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    // Docked, the window covers the main window's picture and labels.
+    setAutoFillBackground(true);
+    CreateToolBar(images);
+    CreateGrid();
+    CreatePopupMenu(images);
+    CreateEditBox();
+    CreateButtonColumn();
+    CreateFilterPanel();
     resize(676, 444);
+    setWindowState(Qt::WindowMaximized);
 }
+
+THostiaForm::~THostiaForm() = default;
+
+void THostiaForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+// The stays that arrived on or after the first day of the month that held the day ten
+// days ago, in the order of the table file.
+void THostiaForm::FormShow() {
+    DefaultFilter_ = DefaultGuestFilter(dm_.Clock().Today());
+    storage::TDbf& guests = dm_.THostia;
+    guests.SetFilter(DefaultFilter_);
+    guests.SetFiltered(true);
+    if (!guests.Active()) guests.Open();
+    guests.Refresh();
+}
+
+void THostiaForm::FocusSurname() { DBePRIEZVISKO->setFocus(Qt::OtherFocusReason); }
+
+void THostiaForm::tbNovyClick() {
+    dm_.THostia.Append();
+    FocusSurname();
+}
+
+// On an empty list the dataset starts a new record instead.
+void THostiaForm::tbOpravClick() {
+    dm_.THostia.Edit();
+    FocusSurname();
+}
+
+void THostiaForm::BitBtnZapisClick() {
+    if (Editing(dm_.THostia)) dm_.THostia.Post();
+}
+
+void THostiaForm::BitBtnNezapisClick() {
+    if (Editing(dm_.THostia)) dm_.THostia.Cancel();
+}
+
+// A record being inserted is discarded; on an empty list the dataset reports it.
+void THostiaForm::tbZmazClick() {
+    const platform::TModalResult answer = dialogs_.MessageBox("Zmazať záznam ?", "Potvrď zmazanie",
+                                                              platform::TMsgDlgType::Warning,
+                                                              platform::mbYes | platform::mbNo);
+    if (answer == platform::TModalResult::mrYes) dm_.THostia.Delete();
+}
+
+void THostiaForm::tbKoniecClick() { close(); }
+
+void THostiaForm::tbTlacClick() {}
+
+void THostiaForm::mnuTlacHlaseniePobytuClick() {}
 
 }  // namespace lodgera::ui

@@ -1,22 +1,120 @@
-// The guest book window: docked into the main window and shown non-modally.
+// The guest book window: the registered stays of the guest table (DM.THostia through
+// DM.DSHostia), with editing commands, the filter panel and the quick look-up of a
+// returning guest, the tax summary, copying a guest and the address to the clipboard.
+// Docked into the main window and shown non-modally; closing only hides it.
+//
+// The window keeps no guest data of its own: every command works on DM.THostia and its
+// current record. Showing it (FormShow) sets the default filter from the clock and opens
+// the table. Failures of the commands propagate to the application's error box.
 #pragma once
 
 #include <QWidget>
 
+#include <memory>
+#include <string>
+
+#include "platform/clipboard.h"
 #include "platform/dialogs.h"
+
+class QAbstractButton;
+class QFrame;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
 
 namespace lodgera::ui {
 
 class TDM;
+class TDBComboBox;
+class TDBEdit;
+class TDBGrid;
+class TImageList;
+class TMaskEdit;
+class TQuickLookup;
+enum class TLookupField;
 
 class THostiaForm final : public QWidget {
     Q_OBJECT
 public:
-    THostiaForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    // `images`: the main window's ImageList1 (tool bar and popup menu pictures).
+    THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipboard& clipboard, const TImageList& images,
+                QWidget* parent = nullptr);
+    ~THostiaForm() override;
+
+    // The filter expression computed when the window was last shown; the filter panel
+    // falls back to it when all its inputs are empty.
+    const std::string& DefaultFilter() const { return DefaultFilter_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // ---- Layout (HostiaLayout.cpp, HostiaEditBox.cpp, HostiaFilterPanel.cpp).
+    void CreateToolBar(const TImageList& images);
+    void CreateGrid();
+    void CreatePopupMenu(const TImageList& images);
+    void CreateEditBox();
+    void CreateButtonColumn();
+    void CreateFilterPanel();
+    void PlaceFilterPanel();
+    QToolButton* AddToolButton(const char* name, const QString& hint, const QIcon& icon, void (THostiaForm::*handler)());
+    QPushButton* AddButton(QWidget* owner, const char* name, const QString& caption, void (THostiaForm::*handler)());
+    TDBEdit* AddDBEdit(const char* name, const char* field, bool upperCase);
+
+    // ---- Showing and editing (Hostia.cpp).
+    void FormShow();
+    void tbNovyClick();
+    void tbOpravClick();
+    void tbZmazClick();
+    void tbKoniecClick();
+    void BitBtnZapisClick();
+    void BitBtnNezapisClick();
+
+    // ---- Filter panel and quick look-up (HostiaFilter.cpp).
+    void BitBtnFilterClick();
+    void btnFilterClick();
+    void spPRIEZVISKOClick();  // the one handler of spPRIEZVISKO, spD_NAR and spOP
+
+    // ---- Summary, copy and clipboard (HostiaCommands.cpp).
+    void BitBtnSumClick();
+    void mnuCopyClick();
+    void mnuToClipboardClick();
+
+    // ---- Printing: the guest book report ("Tlač", "&Tlač") and the registration-of-stay
+    // printout ("Hlásenie pobytu") run from these two handlers; nothing happens until the
+    // printing commands exist.
+    void tbTlacClick();
+    void mnuTlacHlaseniePobytuClick();
+
+    void FocusSurname();
+
     TDM& dm_;
     platform::IDialogs& dialogs_;
+    platform::IClipboard& clipboard_;
+    std::string DefaultFilter_;
+    // The look-up counter, kept beside the spare dataset Query.
+    std::unique_ptr<TQuickLookup> lookup_;
+
+    QToolBar* toolBar_ = nullptr;
+    TDBGrid* DBgHostia = nullptr;
+    QMenu* popupHostia = nullptr;
+    QGroupBox* gbHostia = nullptr;
+    TDBEdit* DBePRIEZVISKO = nullptr;
+    TDBEdit* DBeD_NAR = nullptr;
+    TDBEdit* DBeOP = nullptr;
+    TDBComboBox* DBcbSTAT = nullptr;
+    QPushButton* BitBtnNezapis = nullptr;
+    QWidget* buttonColumn_ = nullptr;
+    QFrame* FilterPanel1 = nullptr;
+    TMaskEdit* fePRIEZVISKO = nullptr;
+    TMaskEdit* feD_NAR = nullptr;
+    TMaskEdit* feOP = nullptr;
+    TMaskEdit* feMESTO = nullptr;
+    TMaskEdit* feD_OD = nullptr;
+    TMaskEdit* feD_DO = nullptr;
 };
 
 }  // namespace lodgera::ui

@@ -16,10 +16,12 @@
 #include "app/Startup.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
+#include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "tools/tablelayouts.h"
 
 using namespace lodgera;
 using platform::TFakeDialogs;
@@ -30,6 +32,8 @@ class TLodgera1Test : public QObject {
 
     TFakeDialogs dialogs_;
     platform::TFakeClock clock_{42433};
+    platform::TFakeClipboard clipboard_;
+    QTemporaryDir tables_;  // the windows shown open their tables here
     std::unique_ptr<ui::TApplicationObjects> objects_;
 
     ui::TLodgera1Form& Main() { return *objects_->Lodgera1Form; }
@@ -49,7 +53,8 @@ class TLodgera1Test : public QObject {
 private slots:
     void init() {
         dialogs_.ClearCalls();
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_});
+        tables::CreateMissingTables(tables_.path().toStdString());
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
     }
     void cleanup() { objects_.reset(); }

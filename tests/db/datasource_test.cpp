@@ -70,6 +70,9 @@ TEST_F(DataSourceTest, AutoEditDecidesWhetherTypingStartsEditing) {
     link.ReadOnly = true;
     ds->Cancel();
     EXPECT_FALSE(link.Edit());
+    // The handlers count into this function's variables: the closing dataset must not call them.
+    source.OnStateChange = nullptr;
+    source.OnDataChange = nullptr;
 }
 
 TEST_F(DataSourceTest, DisabledControlsHearNothingUntilEnabledAgain) {

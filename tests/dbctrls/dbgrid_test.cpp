@@ -250,17 +250,12 @@ private slots:
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 5, "MENO"), std::string("Ab"));
         QCOMPARE(Text(*grid_, 4, 1), QString("Ab"));
 
-        // A date that is no date: the field's error, the record stays in editing.
+        // A date that is no date: the field's error (the application's error box), and the
+        // record stays in editing. (What the editor's Enter hands over, given directly:
+        // an exception thrown through Qt's event delivery is for the application object.)
         ClickRow(6, 2);
-        QTest::keyClicks(grid_.get(), "x");
-        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QVERIFY_THROWS_EXCEPTION(std::exception, {
-            QTest::keyClick(editor, Qt::Key_Return);
-            QCoreApplication::processEvents();
-        });
+        QVERIFY_THROWS_EXCEPTION(std::exception, grid_->model()->setData(grid_->model()->index(6, 2), "x"));
         QCOMPARE(guests_->State(), db::dsEdit);
-        QTest::keyClick(editor, Qt::Key_Escape);
         guests_->Cancel();
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 7, "D_OD"), std::string("7.1.2016"));
 

@@ -1,0 +1,39 @@
+#include "dbctrls/DBEdit.h"
+
+#include "dbctrls/FieldControl.h"
+
+namespace lodgera::ui {
+
+TDBEdit::TDBEdit(QWidget* parent) : TFieldControl<TMaskEdit>(parent) {
+    link_.OnDataChange = [this] { ShowField(); };
+    link_.OnUpdateData = [this] { UpdateField(); };
+    SetEditGuard([this] { return link_.Edit(); });
+    SetCharFilter([this](QChar c) { return !Field() || IsValidChar(*Field(), c); });
+    connect(this, &QLineEdit::textEdited, this, [this] { link_.Modified(); });
+}
+
+void TDBEdit::ShowField() {
+    const db::TField* field = link_.Field();
+    // QLineEdit sets its text again on every setMaxLength, which would move the cursor.
+    const int width = field && IsTextField(*field) ? field->Size() : 32767;
+    if (!IsMasked() && maxLength() != width) setMaxLength(width);
+    SetText(FieldText(field));
+}
+
+void TDBEdit::SetEditMask(const QString& mask) {
+    TMaskEdit::SetEditMask(mask);
+    ShowField();
+}
+
+void TDBEdit::UpdateField() {
+    // A masked input with no position filled in stands for no value.
+    const QString text = IsMasked() && !HasInput() ? QString() : Text();
+    link_.Field()->SetAsString(text.toStdString());
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event) {
+    TMaskEdit::focusOutEvent(event);
+    UpdateOnExit(link_, *this, *event);
+}
+
+}  // namespace lodgera::ui
