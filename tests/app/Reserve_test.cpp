@@ -2,7 +2,10 @@
 // the calendar's cells, its colours on a grabbed image, the mouse through QTest, and the
 // editing commands.
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -640,6 +643,54 @@ private slots:
         QApplication::sendEvent(list->viewport(), &menu);
         QTRY_VERIFY(popup->isVisible());
         popup->close();
+    }
+
+    void editorShowsAndEditsTheCurrentReservation() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "101", "Hora", true, 120}});
+        Show(May(20));
+        auto text = [&](const char* name) {
+            QWidget* w = form_->findChild<QWidget*>(name);
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+            if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+            if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+            return QString("?");
+        };
+        QCOMPARE(text("DBePRIEZVISKO"), QString("Hora"));
+        QCOMPARE(text("DBeD_OD"), QString("10.5.2015"));
+        QCOMPARE(text("DBtNOCI"), QString("2"));
+        QCOMPARE(text("DBlcIZBA"), QString("101"));
+        QCOMPARE(text("DBeCENA"), QString("120"));
+        QCOMPARE(text("DBtD_ZAPIS"), QString());
+        QVERIFY(form_->findChild<QCheckBox*>("DBcbZAPLATENE")->isChecked());
+        QCOMPARE(form_->findChild<QCheckBox*>("DBcbZAPLATENE")->text(), QString("Zaplatená"));
+        QCOMPARE(form_->findChild<QWidget*>("DBeOP")->accessibleName(), QString("OP"));
+        QCOMPARE(form_->findChild<QWidget*>("DBeN2")->accessibleName(), QString("Deti 14r"));
+        auto* stat = form_->findChild<QComboBox*>("DBcbSTAT");
+        QCOMPARE(stat->count(), 2);
+        QCOMPARE(stat->itemText(1), QString("ČR"));
+        auto* board = form_->findChild<QGroupBox*>("DBrgSTRAVA");
+        QStringList captions;
+        for (QRadioButton* r : board->findChildren<QRadioButton*>()) captions << r->text();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Plná penzia", "Polopenzia", "Raňajky", "Žiadna"}));
+
+        // Typing starts editing; the board stores its digit, the check box its word.
+        QLineEdit* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+        surname->setFocus();
+        surname->selectAll();
+        QTest::keyClicks(surname, "Kos");
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        for (QRadioButton* r : board->findChildren<QRadioButton*>()) {
+            if (r->text() == "Polopenzia") QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+        }
+        auto* paid = form_->findChild<QCheckBox*>("DBcbZAPLATENE");
+        QTest::mouseClick(paid, Qt::LeftButton, {}, QPoint(8, paid->height() / 2));
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(Current("PRIEZVISKO"), std::string("Kos"));
+        QCOMPARE(Current("STRAVA"), std::string("2"));
+        QCOMPARE(Current("ZAPLATENE"), std::string("False"));
+        QCOMPARE(Cells(2, 14, 16), QString("kos"));  // saved: the calendar is rebuilt, unpaid
     }
 
     void accessibleCalendarCells() {
