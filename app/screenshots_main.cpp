@@ -111,11 +111,15 @@ int main(int argc, char** argv) {
         ok = shoot("guestbook-filter.png") && ok;
         filter->click();
     }
+    // The reservation window is shown maximized: a larger main window shows every room.
+    const QSize designSize = main.size();
+    main.resize(860, 640);
     main.ClientArea()->Dock(objects->ReserveForm);
     if (auto* grid = objects->ReserveForm->findChild<ui::TStringGrid*>("Grid")) {
         SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
     }
     ok = shoot("reservations.png") && ok;
+    main.resize(designSize);
     // The report and the form over the guest book as its window shows it.
     storage::TDbf& hostia = objects->DM->THostia;
     if (!hostia.Active()) {

@@ -55,7 +55,7 @@ QWidget* TReserveForm::CreateReserveList() {
                       {QStringLiteral("Meno"), "PRIEZVISKO", 106}});
     list->SetDialogs(&dialogs_);
     list->SetDataSource(&dm_.DSReserve);
-    list->setMinimumWidth(280);
+    list->setMinimumWidth(200);
     list->setAccessibleName(QStringLiteral("Rezervácie obdobia"));
     connect(list, &TDBGrid::DoubleClicked, this, &TReserveForm::DBGridReserveDblClick);
     connect(list, &TDBGrid::ContextMenuRequested, this, [this](const QPoint& at) { popupReserve_->popup(at); });
@@ -64,12 +64,23 @@ QWidget* TReserveForm::CreateReserveList() {
 
 void TReserveForm::CreateEditor(QGroupBox* box) {
     db::TDataSource& source = dm_.DSReserve;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(3);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setHorizontalSpacing(4);
+    layout->setVerticalSpacing(2);
+    // Inputs take the width the columns give them, not their fields' widths.
+    auto fit = [](QWidget* w) {
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        w->setMinimumWidth(24);
+        return w;
+    };
+    auto put = [&](QGridLayout* grid, QWidget* input, const QString& caption, int row, int col, int span = 1,
+                   bool bold = false) {
+        grid->addWidget(Caption(caption, input, input->parentWidget(), bold), row, col);
+        grid->addWidget(fit(input), row, col + 1, 1, span);
+    };
 
     // The stay: arrival, departure, room, nights.
-    auto* stay = new QHBoxLayout;
     auto* od = Bound(new TDBEdit(box), "DBeD_OD", "D_OD", source);
     auto* dd = Bound(new TDBEdit(box), "DBeD_DO", "D_DO", source);
     auto* izba = Bound(new TDBLookupComboBox(box), "DBlcIZBA", "IZBA", source);
@@ -77,21 +88,20 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     izba->SetKeyField("IZBA");
     izba->SetListField("IZBA");
     auto* noci = Bound(new TDBText(box), "DBtNOCI", "NOCI", source);
-    stay->addWidget(Caption(QStringLiteral("Termín od"), od, box, true));
-    stay->addWidget(od);
-    stay->addWidget(Caption(QStringLiteral("do"), dd, box, true));
-    stay->addWidget(dd);
-    stay->addWidget(Caption(QStringLiteral("Izba"), izba, box, true));
-    stay->addWidget(izba);
-    stay->addWidget(Caption(QStringLiteral("Počet nocí"), noci, box));
-    stay->addWidget(noci, 1);
-    layout->addLayout(stay);
+    put(layout, od, QStringLiteral("Termín od"), 0, 0, 1, true);
+    put(layout, dd, QStringLiteral("do"), 0, 2, 1, true);
+    put(layout, izba, QStringLiteral("Izba"), 0, 4, 1, true);
+    put(layout, noci, QStringLiteral("Počet nocí"), 0, 6);
+    od->setMinimumWidth(72);  // a whole date
+    dd->setMinimumWidth(72);
+    izba->setMinimumWidth(52);
 
     // The customer.
     auto* customer = new QGroupBox(QStringLiteral("Zákazník"), box);
     customer->setObjectName("GroupBoxZakaznik");
     auto* c = new QGridLayout(customer);
-    c->setContentsMargins(4, 2, 4, 2);
+    c->setContentsMargins(4, 0, 4, 2);
+    c->setHorizontalSpacing(4);
     c->setVerticalSpacing(2);
     auto* priezvisko = Bound(new TDBEdit(customer), "DBePRIEZVISKO", "PRIEZVISKO", source);
     auto* meno = Bound(new TDBEdit(customer), "DBeMENO", "MENO", source);
@@ -102,38 +112,32 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     auto* telefon = Bound(new TDBEdit(customer), "DBeTELEFON", "TELEFON", source);
     auto* email = Bound(new TDBEdit(customer), "DBeEMAIL", "EMAIL", source);
     auto* op = Bound(new TDBEdit(customer), "DBeOP", "OP", source);
-    c->addWidget(Caption(QStringLiteral("Meno"), priezvisko, customer), 0, 0);
-    c->addWidget(priezvisko, 0, 1);
+    put(c, priezvisko, QStringLiteral("Meno"), 0, 0);
     meno->setAccessibleName(QStringLiteral("Meno"));
-    c->addWidget(meno, 0, 2, 1, 2);
-    c->addWidget(Caption(QStringLiteral("Ulica"), ulica, customer), 1, 0);
-    c->addWidget(ulica, 1, 1, 1, 3);
-    c->addWidget(Caption(QStringLiteral("Mesto"), mesto, customer), 2, 0);
-    c->addWidget(mesto, 2, 1);
-    c->addWidget(Caption(QStringLiteral("Štát"), stat, customer), 2, 2);
-    c->addWidget(stat, 2, 3);
-    c->addWidget(Caption(QStringLiteral("Telefón"), telefon, customer), 3, 0);
-    c->addWidget(telefon, 3, 1);
-    c->addWidget(Caption(QStringLiteral("E-mail"), email, customer), 3, 2);
-    c->addWidget(email, 3, 3);
-    c->addWidget(Caption(QStringLiteral("OP"), op, customer), 4, 0);
-    c->addWidget(op, 4, 1);
-    layout->addWidget(customer);
+    c->addWidget(fit(meno), 0, 2, 1, 2);
+    put(c, stat, QStringLiteral("Štát"), 0, 4);
+    put(c, ulica, QStringLiteral("Ulica"), 1, 0);
+    put(c, mesto, QStringLiteral("Mesto"), 1, 2, 3);
+    put(c, telefon, QStringLiteral("Telefón"), 2, 0);
+    put(c, email, QStringLiteral("E-mail"), 2, 2);
+    put(c, op, QStringLiteral("OP"), 2, 4);
+    for (int col : {1, 3, 5}) c->setColumnStretch(col, 1);
+    layout->addWidget(customer, 1, 0, 1, 8);
 
     // Beds and board.
-    auto* middle = new QHBoxLayout;
     auto* beds = new QGroupBox(QStringLiteral("Lôžka"), box);
     beds->setObjectName("GroupBoxLozka");
-    auto* b = new QHBoxLayout(beds);
-    b->setContentsMargins(4, 2, 4, 2);
+    auto* b = new QGridLayout(beds);
+    b->setContentsMargins(4, 0, 4, 2);
+    b->setVerticalSpacing(2);
+    int row = 0;
     for (auto [name, field, caption] : {std::tuple{"DBeN1", "N1", "Dospelý"}, {"DBeN2", "N2", "Deti 14r"},
                                         {"DBeN3", "N3", "Deti 6r"}}) {
         auto* edit = Bound(new TDBEdit(beds), name, field, source);
-        edit->setMaximumWidth(32);
-        b->addWidget(Caption(QString::fromUtf8(caption), edit, beds));
-        b->addWidget(edit);
+        put(b, edit, QString::fromUtf8(caption), row / 2, row % 2 * 2);
+        ++row;
     }
-    middle->addWidget(beds);
+    layout->addWidget(beds, 2, 0, 1, 4);
     auto* strava = Bound(new TDBRadioGroup(box), "DBrgSTRAVA", "STRAVA", source);
     strava->setTitle(QStringLiteral("Strava"));
     strava->setAccessibleName(QStringLiteral("Strava"));
@@ -141,11 +145,9 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
                       QStringLiteral("Plná penzia")});
     strava->SetValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     strava->SetColumns(2);
-    middle->addWidget(strava, 1);
-    layout->addLayout(middle);
+    layout->addWidget(strava, 2, 4, 1, 4);
 
-    // Payment, price, date of entry and the two commands.
-    auto* bottom = new QHBoxLayout;
+    // Payment, price, date of entry.
     auto* zaplatena = Bound(new TDBCheckBox(QStringLiteral("Zaplatená"), box), "DBcbZAPLATENE", "ZAPLATENE", source);
     zaplatena->SetValueChecked(QStringLiteral("True"));
     zaplatena->SetValueUnchecked(QStringLiteral("False"));
@@ -157,12 +159,10 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     dbeCENA_ = cena;
     dbePRIEZVISKO_ = priezvisko;
     auto* zapis = Bound(new TDBText(box), "DBtD_ZAPIS", "D_ZAPIS", source);
-    bottom->addWidget(zaplatena);
-    bottom->addWidget(Caption(QStringLiteral("Cena"), cena, box, true));
-    bottom->addWidget(cena);
-    bottom->addWidget(Caption(QStringLiteral("Zapísaná dňa"), zapis, box));
-    bottom->addWidget(zapis, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(zaplatena, 3, 0, 1, 2);
+    put(layout, cena, QStringLiteral("Cena"), 3, 2, 1, true);
+    put(layout, zapis, QStringLiteral("Zapísaná dňa"), 3, 4, 3);
+    for (int col : {1, 3, 5, 7}) layout->setColumnStretch(col, 1);
 
     auto* commands = new QHBoxLayout;
     bitBtnZapis_ = new QPushButton(QStringLiteral("&Zapíš"), box);
@@ -174,7 +174,7 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     commands->addStretch(1);
     commands->addWidget(bitBtnZapis_);
     commands->addWidget(bitBtnNezapis_);
-    layout->addLayout(commands);
+    layout->addLayout(commands, 4, 0, 1, 8);
 }
 
 }  // namespace lodgera::ui
