@@ -5,6 +5,7 @@
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QAbstractButton>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
+#include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
@@ -28,6 +30,28 @@
 #include "tools/tablelayouts.h"
 
 namespace {
+
+// A drag over three free days of a room after today's column, as the receptionist makes a
+// selection, so that the picture shows its read-out.
+void SelectFreeDays(lodgera::ui::TStringGrid& grid, int fromCol) {
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+        for (int col = fromCol; col + 2 < grid.ColCount(); ++col) {
+            if (!grid.Cells(col, row).isEmpty() || !grid.Cells(col + 1, row).isEmpty() ||
+                !grid.Cells(col + 2, row).isEmpty() || grid.CellRect(col + 2, row).isEmpty()) {
+                continue;
+            }
+            const QPoint from = grid.CellRect(col, row).center(), to = grid.CellRect(col + 2, row).center();
+            QWidget* area = grid.viewport();
+            QMouseEvent press(QEvent::MouseButtonPress, from, area->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QMouseEvent release(QEvent::MouseButtonRelease, to, area->mapToGlobal(to), Qt::LeftButton, {}, {});
+            QCoreApplication::sendEvent(area, &press);
+            QCoreApplication::sendEvent(area, &move);
+            QCoreApplication::sendEvent(area, &release);
+            return;
+        }
+    }
+}
 
 int Usage() {
     std::fprintf(stderr, "usage: lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]\n");
@@ -92,8 +116,15 @@ int main(int argc, char** argv) {
         ok = shoot("guestbook-filter.png") && ok;
         filter->click();
     }
+    // The reservation window is shown maximized: a larger main window shows every room.
+    const QSize designSize = main.size();
+    main.resize(860, 640);
     main.ClientArea()->Dock(objects->ReserveForm);
+    if (auto* grid = objects->ReserveForm->findChild<ui::TStringGrid*>("Grid")) {
+        SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
+    }
     ok = shoot("reservations.png") && ok;
+    main.resize(designSize);
     objects->IzbyForm->open();
     ok = shoot("rooms.png", objects->IzbyForm) && ok;
     objects->IzbyForm->close();

@@ -1,23 +1,146 @@
-// The reservation calendar window: docked into the main window and shown non-modally.
+// The reservation window: a month calendar of rooms and days over the reservations table,
+// the list of the period's reservations with an editor of the current one, and the commands
+// that make, save, discard and delete reservations. Docked into the main window and shown
+// non-modally.
+//
+// The calendar grid is the occupancy model itself: each day cell holds the character of
+// the reservation that claims it (the surname letter by letter, "." after its end), later
+// reservations in index order overwriting earlier ones. Besides, the window remembers the
+// day cells that two stays of one room claim at once, to mark them and name both guests.
+//
+// Columns: 0 the rooms; column n stands for PeriodStart + n - 5, so the four days before
+// the month come first and the five days after it last. Rows: 0 month numbers, 1 day
+// numbers, 2 onwards one room each in the order of the rooms table.
 #pragma once
 
+#include <QHash>
+#include <QPoint>
+#include <QString>
 #include <QWidget>
 
-#include "platform/clock.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbctrls/StringGrid.h"
+#include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "reservations/Overlaps.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
 
 namespace lodgera::ui {
 
 class TDM;
+class TDBGrid;
 
 class TReserveForm final : public QWidget {
     Q_OBJECT
 public:
     TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    ~TReserveForm() override;
+
+    // The chosen period: its month, year, first and last day.
+    int PeriodMonth() const { return periodMonth_; }
+    int PeriodYear() const { return periodYear_; }
+    platform::TDateTime PeriodStart() const { return periodStart_; }
+    platform::TDateTime PeriodEnd() const { return periodEnd_; }
+
+    // Calendar coordinates.
+    platform::TDateTime ColToDate(int col) const;
+    int DateToCol(platform::TDateTime date) const;
+    // The text of column 0 of the row (empty outside the grid).
+    std::string RoomOfRow(int row) const;
+    // The first room row whose text equals the room exactly; -1 when no row carries it
+    // (an empty room, or one removed from the rooms table).
+    int RowOfRoom(std::string_view room) const;
+
+    // Clears the day cells and writes every reservation of the period into them; the
+    // reservations table's controls hear nothing meanwhile and it keeps its position.
+    void FillCalendar();
+    // Selects the current reservation's days in its room's row (nothing at the table's end
+    // or for a room that no row carries).
+    void SelectCurrentReservation();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Form and layout (Reserve.cpp).
+    void CreateTop();
+    void CreateGrid();
+    void CreateBottom();
+    // The reservation list and the editor (ReserveEditor.cpp).
+    QWidget* CreateReserveList();
+    void CreateEditor(QGroupBox* box);
+    void FormShow();
+    void BitBtnKoniecClick();
+
+    // Period (ReservePeriod.cpp).
+    void FillPeriodBox();
+    void cbObdobieChange();
+    void WriteDayHeaders();
+
+    // Drawing (ReserveDraw.cpp).
+    void GridDrawCell(int col, int row, const QRect& rect, TGridDrawState state, QPainter& canvas);
+    void ShowCellHint(QPoint pos, QPoint globalPos);
+
+    // Mouse (ReserveMouse.cpp).
+    void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void DBGridReserveDblClick();
+
+    // Commands (ReserveCommands.cpp).
+    void BitBtnNovaClick();
+    void BitBtnZapisClick();
+    void BitBtnNezapisClick();
+    void BitBtnZmazClick();
+    void DalsiaIzba1Click();
+    void DoKnihyhosti1Click();
+    void DBeCENAMouseMove(QPoint globalPos);
+    void DBeCENAMouseDown(Qt::MouseButton button);
+    bool Writing() const;
+    void TellClashes(const std::string& room, platform::TDateTime arrival, platform::TDateTime departure,
+                     const std::vector<TStay>& clashes);
+
     TDM& dm_;
     platform::IDialogs& dialogs_;
+
+    // Period state, kept for the whole run.
+    int periodMonth_ = 0;
+    int periodYear_ = 0;
+    platform::TDateTime periodStart_ = 0;
+    platform::TDateTime periodEnd_ = 0;
+
+    // Day cells claimed by two clashing stays of one room, with the hint naming them.
+    QHash<QPoint, QString> overbooked_;
+
+    // Components (owned by this window).
+    QLabel* label1_ = nullptr;
+    QComboBox* cbObdobie_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* labelOD_ = nullptr;
+    QLabel* labelDO_ = nullptr;
+    QLabel* labelIZBA_ = nullptr;
+    QLabel* labelKapacita_ = nullptr;
+    TStringGrid* grid_ = nullptr;
+    QPushButton* bitBtnKoniec_ = nullptr;
+    QWidget* dbGridReserve_ = nullptr;
+    QGroupBox* groupBox1_ = nullptr;
+    QPushButton* bitBtnNova_ = nullptr;
+    QPushButton* bitBtnZmaz_ = nullptr;
+    QPushButton* bitBtnTlac_ = nullptr;
+    QPushButton* bitBtnZapis_ = nullptr;
+    QPushButton* bitBtnNezapis_ = nullptr;
+    QMenu* popupReserve_ = nullptr;
+    QWidget* dbePRIEZVISKO_ = nullptr;
+    QWidget* dbeCENA_ = nullptr;
 };
 
 }  // namespace lodgera::ui

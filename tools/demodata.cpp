@@ -146,12 +146,18 @@ void FillDemoTables(const std::string& folder, platform::TDateTime today) {
     int person = 0;
     int guestIndex = 0;
     bool withoutBirthDate = false;
+    // Arrivals of room 104 whose stays take the night two days after today or come later:
+    // the double booking below lands on one of them.
+    platform::TDateTime doubleBooked = 0;
     // Each room: stays one after another from about two months back to four ahead.
     for (const TRoom& room : Rooms) {
         platform::TDateTime day = today - 62 + dice.Below(6);
         while (day < today + 120) {
             const int nights = 1 + dice.Below(7);
             const platform::TDateTime od = day, dd = day + nights;
+            if (std::string(room.Izba) == "104" && doubleBooked == 0 && dd > today + 2) {
+                doubleBooked = std::max(od, today + 2);
+            }
             const TPerson& p = People[person++ % People.size()];
             const int n1 = std::max(1, std::min(room.Kapacita, 1 + dice.Below(2)));
             const int n2 = room.Kapacita > n1 && room.Cena2 > 0 ? dice.Below(room.Kapacita - n1 + 1) : 0;
@@ -200,10 +206,11 @@ void FillDemoTables(const std::string& folder, platform::TDateTime today) {
         }
     }
     // One double booking, as happens when two people take the same call: room 104 is
-    // given a second party over days it already has.
+    // given a second party over days it already has (two days after today when the room
+    // is taken then, else from its next arrival).
     r.Append();
-    r.FieldByName("D_OD").SetAsDateTime(today + 2);
-    r.FieldByName("D_DO").SetAsDateTime(today + 4);
+    r.FieldByName("D_OD").SetAsDateTime(doubleBooked);
+    r.FieldByName("D_DO").SetAsDateTime(doubleBooked + 2);
     r.FieldByName("IZBA").SetAsString("104");
     r.FieldByName("PRIEZVISKO").SetAsString("Kráľová");
     r.FieldByName("MENO").SetAsString("Anna");

@@ -1,0 +1,177 @@
+// Choosing a month in the reservation window on 100,000 reservations, beside dbftool count
+// with the same filter.
+//   period change   the period box's choice: the reservations table closed, filtered to the
+//                   month's shown days and reopened in the order of its index, the columns
+//                   and header rows written and the calendar filled (no painting)
+//   dbftool count   `dbftool count RESERVE.DBF --filter <the same filter> --case-insensitive`
+//                   run as a process, wall time
+// Each figure is the median of several runs over four months spread over the table.
+// A plain timing program: figures printed, never pass/fail.
+//   reserve_period_bench [--tables DIR] [--runs N] [--dbftool PATH]
+// With --tables the table is generated into DIR once and reused by later runs.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/LodgeraDM.h"
+#include "dbctrls/StringGrid.h"
+#include "platform/clock.h"
+#include "platform/fake_dialogs.h"
+#include "reservations/CalendarText.h"
+#include "reservations/Reserve.h"
+#include "storage/dbf.h"
+#include "tools/tablelayouts.h"
+
+namespace {
+
+using namespace lodgera;
+
+constexpr int kReservations = 100000;
+constexpr int kRooms = 60;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of this process, and of its finished children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Rooms 1..kRooms; stays of one to seven nights with gaps of up to four days, booked in the
+// order of their arrival over all rooms, as a front desk enters them.
+platform::TDateTime Generate(const std::string& folder) {
+    tables::CreateMissingTables(folder);
+    storage::TDbf rooms("rooms");
+    rooms.SetFilePath(folder);
+    rooms.SetTableName("IZBY.DBF");
+    rooms.Open();
+    for (int i = 1; i <= kRooms; ++i) {
+        rooms.Append();
+        rooms.FieldByName("IZBA").SetAsString(std::to_string(100 + i));
+        rooms.FieldByName("KAPACITA").SetAsInteger(2 + i % 3);
+        rooms.Post();
+    }
+    storage::TDbf t("reserve");
+    t.SetFilePath(folder);
+    t.SetTableName("RESERVE.DBF");
+    t.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
+    t.Open();
+    std::uint64_t dice = 20161215;
+    auto below = [&](int n) {
+        dice = dice * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((dice >> 33) % static_cast<std::uint64_t>(n));
+    };
+    const platform::TDateTime start = platform::EncodeDate(2012, 1, 1);
+    std::vector<platform::TDateTime> next(kRooms);
+    for (int r = 0; r < kRooms; ++r) next[r] = start + below(10);
+    static const char* const names[] = {"Novák", "Horváthová", "Kováč", "Šťastný", "Dvořák", "Černá", "Ľupták"};
+    for (int i = 0; i < kReservations; ++i) {
+        const int r = static_cast<int>(std::min_element(next.begin(), next.end()) - next.begin());
+        const platform::TDateTime od = next[r], dd = od + 1 + below(7);
+        t.Append();
+        t.FieldByName("D_OD").SetAsDateTime(od);
+        t.FieldByName("D_DO").SetAsDateTime(dd);
+        t.FieldByName("IZBA").SetAsString(std::to_string(101 + r));
+        t.FieldByName("PRIEZVISKO").SetAsString(names[i % 7]);
+        t.FieldByName("MENO").SetAsString("Ján");
+        t.FieldByName("N1").SetAsInteger(2);
+        t.FieldByName("ZAPLATENE").SetAsBoolean(i % 3 != 0);
+        t.FieldByName("CENA").SetAsFloat(100);
+        t.Post();
+        next[r] = dd + below(5);
+    }
+    return *std::max_element(next.begin(), next.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString dbftool = QStringLiteral(LODGERA_DBFTOOL);
+    int runs = 5;
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString() + "/";
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--tables") folder = args[i + 1].toStdString() + "/";
+        if (args[i] == "--runs") runs = args[i + 1].toInt();
+        if (args[i] == "--dbftool") dbftool = args[i + 1];
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    platform::TDateTime end;
+    if (QFile::exists(QString::fromStdString(folder + "RESERVE.DBF"))) {
+        storage::TDbf t("reserve");
+        t.SetFilePath(folder);
+        t.SetTableName("RESERVE.DBF");
+        t.Open();
+        t.Last();
+        end = t.FieldByName("D_DO").AsDateTime();
+    } else {
+        end = Generate(folder);
+    }
+    const platform::TDateParts last = platform::DecodeDate(end);
+    std::printf("table: %d reservations in %d rooms, to %d/%d, ready in %.1f s\n", kReservations, kRooms,
+                last.Month, last.Year, Seconds(t0));
+
+    // Today a year before the end, so that the period box reaches months across the table.
+    platform::TFakeDialogs dialogs;
+    platform::TFakeClock clock(platform::IncMonth(end, -12));
+    ui::TDM dm(clock, dialogs, folder);
+    ui::TReserveForm form(dm, dialogs);
+    form.resize(1000, 700);
+    form.show();
+    auto* box = form.findChild<QComboBox*>("cbObdobie");
+    auto* grid = form.findChild<ui::TStringGrid*>("Grid");
+
+    std::vector<double> change, count, changeCpu, countCpu;
+    long long records = 0;
+    for (int run = 0; run < runs; ++run) {
+        for (int item : {0, 4, 9, box->count() - 1}) {
+            box->setCurrentIndex(item);
+            t0 = std::chrono::steady_clock::now();
+            double cpu = CpuSeconds(RUSAGE_SELF);
+            emit box->activated(item);
+            change.push_back(Seconds(t0));
+            changeCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
+
+            const std::string filter = ui::PeriodFilter(form.ColToDate(1), form.ColToDate(grid->ColCount() - 1));
+            QProcess process;
+            t0 = std::chrono::steady_clock::now();
+            cpu = CpuSeconds(RUSAGE_CHILDREN);
+            process.start(dbftool, {"count", QString::fromStdString(folder + "RESERVE.DBF"), "--filter",
+                                    QString::fromStdString(filter), "--case-insensitive"});
+            process.waitForFinished(-1);
+            count.push_back(Seconds(t0));
+            countCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
+            if (run == 0) records += process.readAllStandardOutput().trimmed().toLongLong();
+        }
+    }
+    std::printf("months: %s, %s, %s, %s; %lld reservations shown in all\n", qPrintable(box->itemText(0)),
+                qPrintable(box->itemText(4)), qPrintable(box->itemText(9)), qPrintable(box->itemText(box->count() - 1)),
+                records);
+    const double c = Median(change), d = Median(count), cc = Median(changeCpu), dc = Median(countCpu);
+    std::printf("                wall ms   cpu ms  (medians of %zu)\n", change.size());
+    std::printf("period change  %8.1f %8.1f\n", c * 1000, cc * 1000);
+    std::printf("dbftool count  %8.1f %8.1f\n", d * 1000, dc * 1000);
+    std::printf("ratio          %8.2f %8.2f\n", c / d, cc / dc);
+    return 0;
+}
