@@ -31,27 +31,9 @@ std::multiset<std::string> Records(const std::string& path) {
     return records;
 }
 
-class CrashTest : public ::testing::Test {
+class CrashTest : public test::TIndexedReservationsTest {
 protected:
-    void SetUp() override {
-        test::CreateReservations(path_);
-        TDbfFile t;
-        Open(t, TPagedFileMode::pfExclusiveOpen);
-        t.OpenIndex("NAME", "NAME", true, {});
-        t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
-        for (int i = 0; i < 5; ++i) Add(t, "N" + std::to_string(i), i + 1);
-    }
-
-    void Open(TDbfFile& t, TPagedFileMode mode = TPagedFileMode::pfSharedOpen) {
-        t.SetFileName(path_);
-        t.SetMode(mode);
-        t.Open();
-    }
-
-    static void Add(TDbfFile& t, const std::string& name, double num) {
-        std::vector<char> rec = test::RecordOf(t, {2016, 3, 4, "7", name, num});
-        t.Insert(rec.data());
-    }
+    CrashTest() : TIndexedReservationsTest(5) {}
 
     // Runs op over the files of the table as they are now, stopped at its n-th write or
     // sync for n = 1, 2, ... until it runs to its end; after each stop the table is opened
@@ -105,8 +87,6 @@ protected:
         restore();
     }
 
-    TTempDir dir_;
-    std::string path_ = dir_.Path("RESERVE.DBF");
 };
 
 TEST_F(CrashTest, AppendIsAllOrNothing) {

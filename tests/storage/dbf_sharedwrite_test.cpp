@@ -23,27 +23,9 @@ namespace {
 using test::ReadBytes;
 using test::TTempDir;
 
-class SharedWriteTest : public ::testing::Test {
+class SharedWriteTest : public test::TIndexedReservationsTest {
 protected:
-    void SetUp() override {
-        test::CreateReservations(path_);
-        TDbfFile t;
-        Open(t, TPagedFileMode::pfExclusiveOpen);
-        t.OpenIndex("NAME", "NAME", true, {});
-        t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
-        for (int i = 0; i < 3; ++i) Add(t, "N" + std::to_string(i), i + 1);
-    }
-
-    void Open(TDbfFile& t, TPagedFileMode mode = TPagedFileMode::pfSharedOpen) {
-        t.SetFileName(path_);
-        t.SetMode(mode);
-        t.Open();
-    }
-
-    static std::int64_t Add(TDbfFile& t, const std::string& name, double num, int day = 4) {
-        std::vector<char> rec = test::RecordOf(t, {2016, 3, day, "7", name, num});
-        return t.Insert(rec.data());
-    }
+    SharedWriteTest() : TIndexedReservationsTest(3) {}
 
     static TIndexFile& IndexOf(TDbfFile& t) { return dynamic_cast<TIndexFile&>(*t.IndexFiles().at(0)); }
 
@@ -57,8 +39,6 @@ protected:
         return test::Walk(x);
     }
 
-    TTempDir dir_;
-    std::string path_ = dir_.Path("RESERVE.DBF");
     std::string mdx_ = test::MdxName(path_);
 };
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "storage/dbf_dbffile.h"
@@ -77,5 +79,38 @@ inline std::vector<std::int64_t> WalkBack(TIndexFile& x) {
     while (x.Prev()) order.push_back(x.PhysicalRecNo());
     return order;
 }
+
+// A reservations table in a fresh folder with the tags NAME and D_OD of its production
+// index and `count` records named N0, N1, ... (made exclusively, before each test).
+class TIndexedReservationsTest : public ::testing::Test {
+protected:
+    explicit TIndexedReservationsTest(int count) : count_(count) {}
+
+    void SetUp() override {
+        CreateReservations(path_);
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("NAME", "NAME", true, {});
+        t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
+        for (int i = 0; i < count_; ++i) Add(t, "N" + std::to_string(i), i + 1);
+    }
+
+    void Open(TDbfFile& t, TPagedFileMode mode = TPagedFileMode::pfSharedOpen) {
+        t.SetFileName(path_);
+        t.SetMode(mode);
+        t.Open();
+    }
+
+    static std::int64_t Add(TDbfFile& t, const std::string& name, double num, int day = 4) {
+        std::vector<char> rec = RecordOf(t, {2016, 3, day, "7", name, num});
+        return t.Insert(rec.data());
+    }
+
+    TTempDir dir_;
+    std::string path_ = dir_.Path("RESERVE.DBF");
+
+private:
+    int count_;
+};
 
 }  // namespace lodgera::storage::test
