@@ -45,7 +45,7 @@ protected:
         Open(t, TPagedFileMode::pfExclusiveOpen);
         t.OpenIndex("NAME", "NAME", true, {});
         t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
-        char name[8];
+        char name[16];
         for (int i = 0; i < count; ++i) {
             std::snprintf(name, sizeof name, "N%03d", i);
             Add(t, name, i + 1);
