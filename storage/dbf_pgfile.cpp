@@ -277,14 +277,15 @@ bool TPagedFile::LockSection(std::uint64_t offset, std::uint64_t length, bool wa
     lastLockConflict_ = false;
     lastLockTimedOut_ = false;
     if (!stream_) return false;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(std::max(lang::DbfGlobals().LockWaitMilliseconds, 0));
+    std::chrono::steady_clock::time_point deadline{};  // set at the first refusal
     for (;;) {
         const TLockResult r = stream_->Lock(offset, length, false);
         if (r == TLockResult::Granted) return true;
         lastLockConflict_ = r == TLockResult::Conflict;
         if (r != TLockResult::Conflict || !wait) return false;
         const auto now = std::chrono::steady_clock::now();
+        if (deadline == std::chrono::steady_clock::time_point{})
+            deadline = now + std::chrono::milliseconds(std::max(lang::DbfGlobals().LockWaitMilliseconds, 0));
         if (now >= deadline) {
             lastLockTimedOut_ = true;
             return false;
