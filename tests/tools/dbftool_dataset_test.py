@@ -8,22 +8,13 @@ import csv
 import io
 import os
 import random
-import shutil
 import struct
-import subprocess
-import sys
-import tempfile
-import unittest
 
-DBFTOOL = None
+import dbftool_support as tool
 
 FIELDS = ["PRIEZVISKO:C:20", "MENO:C:15", "MESTO:C:20", "D_OD:D", "N1:N:4"]
 SURNAMES = ["NOVÁK", "NOVOTNÝ", "Novák", "ANOVA", "ČERNÝ", "NOV", "NOVÁKOVÁ", "Nôvak", "HORVÁTH", "NOV*", ""]
 TOWNS = ["PIEŠŤANY", "TRENČANY", "KOŠICE", "MARIANY", "ŽILINA", ""]
-
-
-def run(*args, stdin=b""):
-    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True)
 
 
 def dtos(date):
@@ -43,9 +34,11 @@ FILTERS = [
 ]
 
 
-class DatasetView(unittest.TestCase):
+class DatasetView(tool.ToolCase):
+    prefix = "dbftool-dataset-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-dataset-")
+        super().setUp()
         self.path = os.path.join(self.dir, "HOSTIA.DBF")
         self.ok("create", self.path, "--level", "4", "--language", "0x87", *FIELDS)
         rnd = random.Random(6)
@@ -63,14 +56,6 @@ class DatasetView(unittest.TestCase):
             for n in range(0, 400, 7):
                 f.seek(header_length + n * record_length)
                 f.write(b"*")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def ok(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
-        return done.stdout
 
     def rows(self, *args):
         return list(csv.DictReader(io.StringIO(self.ok("dump", self.path, *args).decode(), newline="")))
@@ -97,19 +82,16 @@ class DatasetView(unittest.TestCase):
         self.assertTrue(all(r["PRIEZVISKO"].startswith("NOV") for r in rows))
 
     def test_a_filter_naming_an_unknown_field_is_an_error_not_ignored(self):
-        done = run("dump", self.path, "--filter", "vek>18")
+        done = tool.run("dump", self.path, "--filter", "vek>18")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, b"")
         self.assertEqual(done.stderr.decode(), 'Index based on unknown field "vek".\n')
 
     def test_a_relative_name_means_the_current_directory(self):
-        done = subprocess.run([DBFTOOL, "count", "HOSTIA.DBF"], cwd=self.dir, capture_output=True)
+        done = tool.run("count", "HOSTIA.DBF", cwd=self.dir)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout, b"%d\n" % (400 - len(range(0, 400, 7))))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    DBFTOOL = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    tool.main(__doc__)

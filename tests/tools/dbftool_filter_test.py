@@ -5,12 +5,11 @@ Usage: dbftool_filter_test.py DBFTOOL
 """
 import os
 import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 
-DBFTOOL = None
+import dbftool_support as tool
+
 
 GUESTS = ("PRIEZVISKO,MENO,OP,MESTO,D_OD,D_DO,IZBA,N1\n"
           "NOVÁK,Ján,AB123,PIEŠŤANY,2016-03-01,2016-03-05,7,5\n"
@@ -22,32 +21,20 @@ GUESTS = ("PRIEZVISKO,MENO,OP,MESTO,D_OD,D_DO,IZBA,N1\n"
 FIELDS = ["PRIEZVISKO:C:20", "MENO:C:15", "OP:C:10", "MESTO:C:20", "D_OD:D", "D_DO:D", "IZBA:C:3", "N1:N:4"]
 
 
-def run(*args, env=None):
-    return subprocess.run([DBFTOOL, *args], capture_output=True, env=env)
+class Case(tool.ToolCase):
+    prefix = "dbftool-filter-"
 
-
-class Case(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-filter-")
+        super().setUp()
         self.path = os.path.join(self.dir, "HOSTIA.DBF")
         self.ok("create", self.path, "--level", "4", "--language", "0x87", *FIELDS)
-        done = subprocess.run([DBFTOOL, "import", self.path, "-"], input=GUESTS.encode(), capture_output=True)
-        self.assertEqual(done.returncode, 0, done.stderr)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+        super().ok("import", self.path, "-", stdin=GUESTS.encode())
 
     def ok(self, *args, env=None):
-        done = run(*args, env=env)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
-        self.assertEqual(done.stderr, b"")
-        return done.stdout
+        return super().ok(*args, env=env, quiet=True)
 
     def fails(self, code, *args):
-        done = run(*args)
-        self.assertEqual(done.returncode, code, "dbftool " + " ".join(args))
-        self.assertEqual(done.stdout, b"")
-        return done.stderr.decode()
+        return super().fails(*args, code=code, no_output=True)
 
     def surnames(self, *options):
         lines = self.ok("dump", self.path, *options).decode().split("\r\n")
@@ -134,7 +121,7 @@ class CreateChoosesTheLanguageByte(unittest.TestCase):
                     path = os.path.join(directory, lang[:5] + ".DBF")
                     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
                     env["LANG"] = lang
-                    done = run("create", path, "--level", "4", "NAME:C:10", env=env)
+                    done = tool.run("create", path, "--level", "4", "NAME:C:10", env=env)
                     self.assertEqual(done.returncode, 0, done.stderr)
                     with open(path, "rb") as f:
                         self.assertEqual(f.read(32)[29], byte)
@@ -143,7 +130,4 @@ class CreateChoosesTheLanguageByte(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    DBFTOOL = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    tool.main(__doc__)

@@ -5,21 +5,12 @@ Usage: dbftool_index_test.py DBFTOOL
 """
 import os
 import resource
-import shutil
 import signal
 import struct
-import subprocess
-import sys
-import tempfile
-import unittest
 
-DBFTOOL = None
+import dbftool_support as tool
 
 RESERVE = ["D_OD:D", "D_DO:D", "IZBA:C:3", "PRIEZVISKO:C:20", "N1:N:2:0"]
-
-
-def run(*args, stdin=b""):
-    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True)
 
 
 def rows(first, count):
@@ -33,25 +24,20 @@ def rows(first, count):
     return b"\n".join(lines) + b"\n"
 
 
-class Case(unittest.TestCase):
+class Case(tool.ToolCase):
+    prefix = "dbftool-index-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-index-test-")
+        super().setUp()
         self.dbf = os.path.join(self.dir, "RESERVE.DBF")
         self.mdx = os.path.join(self.dir, "RESERVE.MDX")
         self.ok("create", self.dbf, "--level", "4", "--language", "0xC8", *RESERVE)
 
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
     def ok(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace") + done.stdout.decode())
-        return done.stdout.decode()
+        return super().ok(*args, stdin=stdin).decode()
 
     def fails(self, *args, code=1):
-        done = run(*args)
-        self.assertEqual(done.returncode, code, "dbftool " + " ".join(args) + ": " + done.stdout.decode())
-        return done.stderr.decode()
+        return super().fails(*args, code=code)
 
     def consistent(self, records, tags):
         self.assertEqual(self.ok("check", self.dbf),
@@ -232,7 +218,7 @@ class SharedAndFull(Case):
         with open(self.dbf, "r+b") as f:
             f.seek(4)
             f.write(struct.pack("<I", 4))
-        out = run("check", self.dbf)
+        out = tool.run("check", self.dbf)
         self.assertEqual(out.returncode, 1)
         self.assertIn("the header counts 4 records, the file holds 3", out.stdout.decode())
 
@@ -244,15 +230,11 @@ class SharedAndFull(Case):
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
-        done = subprocess.run([DBFTOOL, "index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA"], capture_output=True,
-                              preexec_fn=full)
+        done = tool.run("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA", preexec_fn=full)
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("Error while writing occurred", done.stderr.decode())
         self.assertNotIn("is corrupt", done.stderr.decode())
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    DBFTOOL = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=1)
+    tool.main(__doc__)

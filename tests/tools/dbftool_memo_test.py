@@ -5,23 +5,14 @@ Usage: dbftool_memo_test.py DBFTOOL
 """
 import os
 import resource
-import shutil
 import signal
 import struct
-import subprocess
-import sys
-import tempfile
-import unittest
 
-DBFTOOL = None
+import dbftool_support as tool
 
 LONG = "".join(chr(ord("a") + i % 26) for i in range(600))
 SPECIAL = 'izba č. 3, "modrá"\r\nŠtúr\nČŠŽýáô,'
 HEX = "0x00ff1a0d0a2c2241"  # NUL, 0xFF, end-of-text, CR, LF, comma, quote, "A"
-
-
-def run(*args, stdin=b"", preexec_fn=None):
-    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True, preexec_fn=preexec_fn)
 
 
 def csv_bytes(rows):
@@ -35,25 +26,8 @@ def blocks(length, block_length):
     return -(-length // block_length)
 
 
-class Case(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-memo-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def ok(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
-        return done.stdout
-
-    def fails(self, *args, stdin=b"", preexec_fn=None):
-        done = run(*args, stdin=stdin, preexec_fn=preexec_fn)
-        self.assertNotEqual(done.returncode, 0, "succeeded: dbftool " + " ".join(args))
-        return done.stderr.decode()
+class Case(tool.ToolCase):
+    prefix = "dbftool-memo-"
 
     def table(self, name, level, fields, language=None):
         # Level 3 keeps no language byte; no level-7 driver name carries code page 1250.
@@ -206,7 +180,7 @@ class ImportAndDump(Case):
         self.assertTrue(self.ok("dump", path).startswith(b'ID,NOTE\r\n1,"' + LONG.encode()))  # quoted: a CR in the next block header
         # No memo file: the memos are empty and a warning says why.
         os.remove(self.path("D.DBT"))
-        done = run("dump", path)
+        done = tool.run("dump", path)
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout, csv_bytes([["ID", "NOTE"], ["1", ""], ["2", ""]]))
         self.assertIn("D.DBT\" is missing; memo fields are dumped empty", done.stderr.decode())
@@ -260,7 +234,4 @@ class Create(Case):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    DBFTOOL = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=1)
+    tool.main(__doc__)

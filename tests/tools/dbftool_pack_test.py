@@ -5,17 +5,8 @@ deleted records packs to the same records; a missing production index stops it.
 Usage: dbftool_pack_test.py DBFTOOL
 """
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
-import unittest
 
-DBFTOOL = None
-
-
-def run(*args, stdin=b""):
-    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True)
+import dbftool_support as tool
 
 
 def csv_rows(count):
@@ -27,21 +18,18 @@ def csv_rows(count):
     return ("\r\n".join(lines) + "\r\n").encode()
 
 
-class Pack(unittest.TestCase):
+class Pack(tool.ToolCase):
+    prefix = "dbftool-pack-test-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-pack-test-")
+        super().setUp()
         self.dbf = os.path.join(self.dir, "HOSTIA.DBF")
         self.ok("create", self.dbf, "--level", "4", "--language", "0xC8", "PRIEZVISKO:C:20", "POZN:M")
         self.ok("import", self.dbf, "-", stdin=csv_rows(60))
         self.ok("index", self.dbf, "PRIEZVISKO", "PRIEZVISKO")
 
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
     def ok(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace") + done.stdout.decode())
-        return done.stdout.decode()
+        return super().ok(*args, stdin=stdin).decode()
 
     def sizes(self):
         return {name: os.path.getsize(os.path.join(self.dir, name)) for name in os.listdir(self.dir)}
@@ -70,18 +58,17 @@ class Pack(unittest.TestCase):
         os.remove(os.path.join(self.dir, "HOSTIA.MDX"))
         with open(self.dbf, "rb") as f:
             before = f.read()
-        done = run("pack", self.dbf)
+        done = tool.run("pack", self.dbf)
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"HOSTIA.MDX is missing", done.stderr)
         with open(self.dbf, "rb") as f:
             self.assertEqual(f.read(), before)
 
     def test_usage(self):
-        self.assertEqual(run("pack").returncode, 2)
-        self.assertEqual(run("pack", self.dbf, "extra").returncode, 2)
-        self.assertNotEqual(run("pack", os.path.join(self.dir, "NONE.DBF")).returncode, 0)
+        self.assertEqual(tool.run("pack").returncode, 2)
+        self.assertEqual(tool.run("pack", self.dbf, "extra").returncode, 2)
+        self.assertNotEqual(tool.run("pack", os.path.join(self.dir, "NONE.DBF")).returncode, 0)
 
 
 if __name__ == "__main__":
-    DBFTOOL = sys.argv.pop(1)
-    unittest.main()
+    tool.main(__doc__)

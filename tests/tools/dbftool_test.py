@@ -3,42 +3,16 @@
 Usage: dbftool_test.py DBFTOOL
 """
 import os
-import shutil
 import struct
-import subprocess
-import sys
-import tempfile
-import unittest
 
-DBFTOOL = None
+import dbftool_support as tool
 
 ROOMS = ["IZBA:C:4", "KAPACITA:N:2", "CENA1:N:8:2", "ZAPLATENE:L", "D_OD:D"]
 
 
-def run(*args, stdin=b""):
-    return subprocess.run([DBFTOOL, *args], input=stdin, capture_output=True)
-
-
-class Case(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="dbftool-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def ok(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
-        return done.stdout
-
+class Case(tool.ToolCase):
     def fails(self, *args, stdin=b""):
-        done = run(*args, stdin=stdin)
-        self.assertNotEqual(done.returncode, 0, "succeeded: dbftool " + " ".join(args))
-        self.assertEqual(done.stdout, b"")
-        return done.stderr.decode()
+        return super().fails(*args, stdin=stdin, no_output=True)
 
     def table(self, fields=ROOMS, level="4", rows=b"", name="T.DBF"):
         path = self.path(name)
@@ -302,7 +276,4 @@ class Errors(Case):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    DBFTOOL = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=1)
+    tool.main(__doc__)
