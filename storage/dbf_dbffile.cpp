@@ -124,6 +124,7 @@ void TDbfFile::Open() {
         ReadStructure(changed);
         if (!forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
             ClearAbandonedTail();
+            FinishInterruptedEditAtOpen();
             if (changed && NeedLocks())
                 RewriteHeaderAtOpen();  // another user may be adding records meanwhile
             else if (changed)

@@ -178,6 +178,8 @@ private:
     void ReleaseSlot(std::int64_t n);
     void ClearAbandonedSlot(std::int64_t n);
     void ClearAbandonedTail();
+    void FinishInterruptedEdit(std::int64_t held);
+    void FinishInterruptedEditAtOpen();
     void WriteNewRecord(std::int64_t n, const char* record);
     bool AddInProgress();
     void BuildLayout();

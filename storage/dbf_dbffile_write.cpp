@@ -11,6 +11,11 @@
 //     A candidate's lock is let go only when its slot holds a record: others pass over
 //     a locked slot, and it must not be left empty behind them.
 //  4. A failed write leaves the header count as it was before the record was added.
+//  6. In a shared indexed table a record is written back under the edit journal's lock (one
+//     byte at EditJournalLock, waiting), with its journal (storage/editjournal.h) written
+//     and synced before the first key changes. A journal found under that lock is the
+//     leftover of a user who stopped: the indexes are brought in step with the image its
+//     record holds (the record's write is the moment a write-back takes effect).
 //  5. In a shared indexed table a new record's slot holds its image, flagged as no record (first
 //     byte 0), before any index names the record, and the record is written last: a
 //     reader passes over the slot meanwhile, and a user who stops half-way leaves the
@@ -24,6 +29,7 @@
 #include <string>
 
 #include "storage/dbf_dbffile.h"
+#include "storage/editjournal.h"
 #include "storage/lang/dbfglobals.h"
 #include "storage/lebytes.h"
 #include "storage/pagelock.h"
@@ -34,6 +40,8 @@ namespace {
 
 constexpr const char* ReadOnlyMessage = db::msg::DataSetReadOnly;
 constexpr const char* RecordNotFound = db::msg::RecordNotFound;
+// Beyond the record and header locks of other dBASE programs.
+constexpr std::uint64_t EditJournalLock = 0xF0000001ull;
 
 
 }  // namespace
@@ -305,8 +313,82 @@ void TDbfFile::LockRecord(std::int64_t n, char* record) {
 
 void TDbfFile::UnlockRecord(std::int64_t n) { UnlockPage(n); }
 
+// REQUIRES: the edit journal's lock is held (or the table is used exclusively); held: a
+// record whose lock this user holds (0: none). The journal's record is brought in step:
+// its keys in every index become those of the image it holds now (before or after the
+// write-back); a record that holds neither was written again since, and only the journal
+// goes. A record another user has locked is left to that user.
+void TDbfFile::FinishInterruptedEdit(std::int64_t held) {
+    platform::IFileSystem& fs = FileSystem();
+    const std::string name = EditJournalName(FileName());
+    const std::optional<TEditJournal> journal = ReadEditJournal(fs, FileName(), RecordLength());
+    if (!journal || journal->Record < 1 || journal->Record > RecordCount()) {
+        fs.Remove(name);  // cut short: nothing was changed after it
+        return;
+    }
+    const std::int64_t m = journal->Record;
+    TPageLock recordLock;
+    if (m != held && NeedLocks()) {
+        if (!LockPage(m, false)) return;
+        recordLock = TPageLock::Adopt(*this, m);
+    }
+    std::string now(static_cast<std::size_t>(RecordLength()), '\0');
+    if (ReadRecord(m, now.data()) < RecordLength()) return;
+    if (now == journal->Before || now == journal->After) {
+        const std::string& other = now == journal->After ? journal->Before : journal->After;
+        for (auto& index : indexFiles_) {
+            try {
+                index->Delete(m, other.data());
+                index->Delete(m, now.data());
+                index->Insert(m, now.data());
+            } catch (const EDbfError&) {
+                // a key refused (a distinct tag): the record keeps no entry there
+            }
+            if (index->WriteError()) {
+                index->ResetWriteError();
+                return;  // the journal stays for the next attempt
+            }
+        }
+    }
+    fs.Remove(name);
+}
+
+void TDbfFile::FinishInterruptedEditAtOpen() {
+    if (indexFiles_.empty() || !FileSystem().Exists(EditJournalName(FileName()))) return;
+    if (!NeedLocks()) {
+        FinishInterruptedEdit(0);
+        return;
+    }
+    if (!LockSection(EditJournalLock, 1, false)) return;  // a write-back under way
+    try {
+        FinishInterruptedEdit(0);
+    } catch (...) {
+        UnlockSection(EditJournalLock, 1);
+        throw;
+    }
+    UnlockSection(EditJournalLock, 1);
+}
+
 void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
     CheckWritable();
+    // In a shared indexed table: the journal first (see 6 above).
+    TPageLock journalLock;
+    const bool journalled = NeedLocks() && !indexFiles_.empty();
+    if (journalled) {
+        journalLock = TPageLock(*this, EditJournalLock, std::uint64_t{1});
+        if (FileSystem().Exists(EditJournalName(FileName()))) FinishInterruptedEdit(n);
+        TEditJournal journal;
+        journal.Record = n;
+        journal.Before.assign(static_cast<std::size_t>(RecordLength()), '\0');
+        journal.After.assign(record, static_cast<std::size_t>(RecordLength()));
+        if (ReadRecord(n, journal.Before.data()) < RecordLength()) throw EDbfError(RecordNotFound);
+        // The keys go from what the disk holds (the record may have been set in step above).
+        prev_.assign(journal.Before.begin(), journal.Before.end());
+        if (!WriteEditJournal(FileSystem(), FileName(), journal)) {
+            FileSystem().Remove(EditJournalName(FileName()));
+            throw EDbfWriteError(msg::WriteError);  // nothing changed; the record stays locked
+        }
+    }
     std::size_t done = 0;
     auto revert = [&] {
         while (done > 0) {
@@ -329,6 +411,9 @@ void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
         ResetWriteError();
         throw EDbfWriteError(msg::WriteError);  // the record stays locked
     }
+    // A journal left behind by a failed removal names a record that holds its new image:
+    // whoever finds it only confirms the keys.
+    if (journalled) FileSystem().Remove(EditJournalName(FileName()));
     TPageLock::Adopt(*this, n).Release();
 }
 

@@ -81,8 +81,11 @@ public:
         std::vector<char> child;
         for (int i = 0; i <= n && !Full(); ++i) {
             if (!Visit(children[static_cast<std::size_t>(i)], depth + 1, child)) continue;
+            // The last entry's key is not counted (searches never compare with it), and a
+            // change of the greatest key on the tree's right edge reaches the leaf and the
+            // nodes above it in separate writes: it is not held to the child's.
             const char* stored = keys.data() + static_cast<std::size_t>(i) * keyLen_;
-            if (t_.Compare(stored, child.data()) != 0)
+            if (i < n && t_.Compare(stored, child.data()) != 0)
                 Problem("inner node " + std::to_string(page) + " entry " + std::to_string(i) +
                         " does not hold the greatest key of its child");
             greatest = child;

@@ -214,18 +214,29 @@ void TIndexFile::AddRootLevel(TIndexTag& t) {
 
 // Splits a full node at its current entry (the insertion point); answers the node that
 // receives the key, positioned there, with its parent on the entry that names it.
+//
+// In a shared file both halves go to new blocks and the node's own block is left as it was
+// (abandoned, like the blocks of a node that leaves the tree): the halves are written, then
+// the parent, whose one block write puts them in the place of the node. A stop before that
+// write leaves the tree as it was (with blocks nothing names), after it the split is whole;
+// a reader still on the old block sees it unchanged. Exclusive use writes its blocks at the
+// end anyway and splits in place, keeping the file compact.
 TIndexPage& TIndexFile::Split(TIndexTag& t, TIndexPage& node) {
     if (!node.Upper()) AddRootLevel(t);
     TIndexPage& parent = *node.Upper();
     const TNodeGeometry& g = t.Geometry;
-    // The block first: when it cannot be had, no node has been touched.
+    const bool copy = NeedLocks();
+    // The blocks first: when they cannot be had, no node has been touched.
+    const std::uint32_t leftPage = copy ? AllocBlock(&t) : node.PageNo();
     const std::uint32_t newPage = AllocBlock(&t);
     parent.Lock();
-    try {
-        node.Lock();
-    } catch (...) {
-        parent.Unlock();
-        throw;
+    if (!copy) {  // a copied node's own block is not written
+        try {
+            node.Lock();
+        } catch (...) {
+            parent.Unlock();
+            throw;
+        }
     }
     const bool inner = node.IsInnerNode();
     const int n = node.NumEntries();
@@ -249,18 +260,29 @@ TIndexPage& TIndexFile::Split(TIndexTag& t, TIndexPage& node) {
     node.MarkModified();
     std::vector<char> greatest(node.KeyOf(s - 1), node.KeyOf(s - 1) + g.KeyLen);
 
-    // The parent: a new entry for the old node; the entry after it names the new block.
-    parent.LocalInsert(node.PageNo(), greatest.data());
+    // The parent: a new entry for the lower half; the entry after it names the new block.
+    parent.LocalInsert(leftPage, greatest.data());
     parent.SetRecLowerPageN(parent.EntryNo() + 1, newPage, true);
     parent.MarkModified();
     WriteBlock(newPage, right.Block().data());
-    node.Unlock();
+    std::vector<char> left;
+    if (copy) {
+        WriteBlock(leftPage, node.Block().data());
+        left = node.Block();
+        node.Forget();   // the lower half is in its new block; the old block stays as it was
+        parent.Flush();  // the one write that links both halves in
+    } else {
+        node.Unlock();
+    }
     parent.Unlock();
 
     if (e >= s) {
         node.AssignBlock(newPage, right.Block(), false);
         node.SetEntryNo(e - s);
         parent.SetEntryNo(parent.EntryNo() + 1);
+    } else if (copy) {
+        node.AssignBlock(leftPage, left, false);
+        node.SetEntryNo(e);
     }
     right.Forget();
     return node;

@@ -13,8 +13,10 @@
 //   level 3   the text from byte 0 of the first block, ended by two 0x1A bytes
 //   level 4/7 FF FF 08 00, total length incl. these 8 bytes (LE 32), then the text
 //   FoxPro    type 1 (BE 32), text length (BE 32), then the text
-// The rest of a memo's last block is blanks. A memo that outgrows its blocks is written
-// anew at the next free block; the blocks it leaves are reclaimed only by packing.
+// The rest of a memo's last block is blanks. A memo is written anew at the next free
+// block whenever it changes (never over its old blocks: the record names the old memo,
+// whole, until it is written with the new block number); the blocks it leaves are
+// reclaimed only by packing.
 #pragma once
 
 #include <cstdint>

@@ -48,8 +48,8 @@ TEST_F(DbfBlob, PostWritesTheMemoAndItsBlockNumber) {
     SetMemo(std::string(1100, 'y'));  // outgrows its two blocks: appended
     EXPECT_EQ(BlockField(1), "0000000003");
     EXPECT_EQ(Memo(), std::string(1100, 'y'));
-    SetMemo("kratko");  // fits: in place
-    EXPECT_EQ(BlockField(1), "0000000003");
+    SetMemo("kratko");  // would fit: still new blocks, the old memo whole until the record names them
+    EXPECT_EQ(BlockField(1), "0000000006");
     SetMemo("");
     EXPECT_EQ(BlockField(1), "0000000000");
     EXPECT_EQ(Memo(), "");

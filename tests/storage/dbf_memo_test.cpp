@@ -78,22 +78,25 @@ TEST_F(MemoTest, Level3MemoOf511BytesEndsAcrossTheBlockBoundary) {
     EXPECT_EQ(memo->ReadMemo(3), "short");
 }
 
-TEST_F(MemoTest, ShorterStaysLongerMovesToTheEndEmptyClears) {
+TEST_F(MemoTest, ChangedMemosMoveToTheEndEmptyClears) {
     auto memo = Open(LevelDBase4);
     ASSERT_EQ(memo->WriteMemo(0, 0, Text(600)), 1);
     ASSERT_EQ(memo->WriteMemo(0, 0, Text(100, 'A')), 3);
-    EXPECT_EQ(memo->WriteMemo(1, 600, Text(550, 'b')), 1);  // fits its two blocks
-    EXPECT_EQ(memo->ReadMemo(1), Text(550, 'b'));
-    EXPECT_EQ(ReadBytes(path_).size(), 4u * 512);
-    EXPECT_EQ(memo->WriteMemo(3, 100, Text(1100, 'c')), 4);  // needs three blocks: appended
-    EXPECT_EQ(memo->ReadMemo(4), Text(1100, 'c'));
-    EXPECT_EQ(memo->ReadMemo(1), Text(550, 'b'));  // neighbours untouched
+    // Even a memo that would fit its blocks goes to new ones: the old stays whole until
+    // the record names the new.
+    EXPECT_EQ(memo->WriteMemo(1, 600, Text(550, 'b')), 4);
+    EXPECT_EQ(memo->ReadMemo(4), Text(550, 'b'));
+    EXPECT_EQ(memo->ReadMemo(1), Text(600));
+    EXPECT_EQ(ReadBytes(path_).size(), 6u * 512);
+    EXPECT_EQ(memo->WriteMemo(3, 100, Text(1100, 'c')), 6);  // needs three blocks
+    EXPECT_EQ(memo->ReadMemo(6), Text(1100, 'c'));
+    EXPECT_EQ(memo->ReadMemo(4), Text(550, 'b'));  // neighbours untouched
     EXPECT_EQ(memo->ReadMemo(3), Text(100, 'A'));
-    EXPECT_EQ(memo->WriteMemo(4, 1100, ""), 0);
+    EXPECT_EQ(memo->WriteMemo(6, 1100, ""), 0);
     EXPECT_EQ(memo->ReadMemo(0), "");
-    EXPECT_EQ(memo->WriteMemo(0, 0, "x"), 7);  // the next free block was advanced
+    EXPECT_EQ(memo->WriteMemo(0, 0, "x"), 9);  // the next free block was advanced
     memo.reset();
-    EXPECT_EQ(LE32At(ReadBytes(path_), 0), 8u);
+    EXPECT_EQ(LE32At(ReadBytes(path_), 0), 10u);
 }
 
 TEST_F(MemoTest, SharedWritersAppendAfterEachOther) {
@@ -179,13 +182,16 @@ TEST_P(MemoBlocks, MemosAroundEachBoundaryReadBackAndTakeTheirBlocks) {
         EXPECT_EQ(block, next);
         next += (length + 8 + bl - 1) / bl;
         EXPECT_EQ(memo->ReadMemo(block), text);
-        // Rewritten shorter in place; one byte longer than its blocks hold, moved to the end.
+        // Rewritten shorter, and one byte longer than its blocks hold: each at the end.
         const std::string shorter = text.substr(0, text.size() / 2) + "!";
-        EXPECT_EQ(memo->WriteMemo(block, length, shorter), block);
-        EXPECT_EQ(memo->ReadMemo(block), shorter);
+        const std::int64_t at = memo->WriteMemo(block, length, shorter);
+        EXPECT_EQ(at, next);
+        next += (static_cast<std::int64_t>(shorter.size()) + 8 + bl - 1) / bl;
+        EXPECT_EQ(memo->ReadMemo(at), shorter);
+        EXPECT_EQ(memo->ReadMemo(block), text);
         const std::int64_t room = (length + 8 + bl - 1) / bl * bl - 8;
         const std::string longer = Text(static_cast<std::size_t>(room + 1), 'A');
-        const std::int64_t moved = memo->WriteMemo(block, length, longer);
+        const std::int64_t moved = memo->WriteMemo(at, static_cast<std::int64_t>(shorter.size()), longer);
         EXPECT_EQ(moved, next);
         next += (room + 9 + bl - 1) / bl;
         EXPECT_EQ(memo->ReadMemo(moved), longer);
