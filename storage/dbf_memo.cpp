@@ -135,7 +135,7 @@ std::string TMemoFile::ReadTerminated(std::int64_t block) {
     return out;
 }
 
-std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t /*oldLength*/, const std::string& data) {
+std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) {
     if (data.empty()) return 0;
     const std::int64_t bl = blockLength_;
     const bool terminated = level_ == LevelDBase3;
@@ -144,15 +144,22 @@ std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t /*oldLength*/
     const int tail = terminated ? 2 : 0;
     const auto length = static_cast<std::int64_t>(data.size());
     const std::int64_t needed = (head + length + tail + bl - 1) / bl;
+    const std::int64_t held = oldLength > 0 ? (oldLength + bl - 1) / bl : 0;
 
-    // Always at the next free block, never over the old memo's blocks, even when it would
-    // fit there: until the record names the new blocks it names the old memo, whole, so a
-    // stop at any write leaves the old contents or the new ones. (The old blocks are
+    // A memo of one block that fits the old memo's blocks is rewritten in place: that one
+    // block write replaces the old memo whole. Any other goes to the next free blocks, even
+    // when it would fit the old ones, because a stop between the blocks of an in-place
+    // rewrite would leave old and new text mixed under the record's block number; until the
+    // record names the new blocks it names the old memo, whole. (Blocks left behind are
     // reclaimed by packing.) The next free block moves on only after the memo is written.
-    TPageLock lock(*this, std::int64_t{0});  // raises before anything is written
-    if (NeedLocks()) ReadHeader();  // another user may have appended meanwhile
-    if (level_ == LevelDBase3) Header()[16] = 3;
-    block = std::max<std::int64_t>(GetNextFreeBlock(), 1);
+    const bool inPlace = block > 0 && needed == 1 && held >= 1;
+    TPageLock lock;
+    if (!inPlace) {
+        lock = TPageLock(*this, std::int64_t{0});  // raises before anything is written
+        if (NeedLocks()) ReadHeader();  // another user may have appended meanwhile
+        if (level_ == LevelDBase3) Header()[16] = 3;
+        block = std::max<std::int64_t>(GetNextFreeBlock(), 1);
+    }
     // The memo's bytes: block header, text, terminator; each block's rest stays blank.
     std::size_t pos = static_cast<std::size_t>(head);
     std::size_t done = 0;
@@ -170,8 +177,10 @@ std::int64_t TMemoFile::WriteMemo(std::int64_t block, std::int64_t /*oldLength*/
         std::fill(buf.begin(), buf.end(), ' ');
         pos = 0;
     }
-    SetNextFreeBlock(block + needed);
-    WriteHeader();
+    if (!inPlace) {
+        SetNextFreeBlock(block + needed);
+        WriteHeader();
+    }
     return block;
 }
 

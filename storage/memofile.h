@@ -24,8 +24,9 @@ public:
     // the file or a file without blocks).
     virtual std::string ReadMemo(std::int64_t block) = 0;
     // Writes data as the new memo of a field holding block whose memo is oldLength bytes
-    // long: at the end of the file, the old memo left whole until the record no longer
-    // names it. The block number the field receives (0 for empty data).
+    // long: in place when it takes one block and the old memo held at least one, else at
+    // the end of the file, the old memo left whole until the record no longer names it.
+    // The block number the field receives (0 for empty data).
     virtual std::int64_t WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) = 0;
 };
 

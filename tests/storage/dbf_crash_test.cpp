@@ -233,6 +233,7 @@ TEST_F(MemoCrashTest, MemoWriteIsAllOrNothing) {
         {"grows beyond its block", 1, std::string(2000, 'G')},
         {"shrinks, in its own blocks", 2, std::string(700, 'S')},
         {"new", 3, "a new note"},
+        {"rewritten in its one block", 1, "a changed short note"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

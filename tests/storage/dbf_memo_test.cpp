@@ -95,6 +95,11 @@ TEST_F(MemoTest, ChangedMemosMoveToTheEndEmptyClears) {
     EXPECT_EQ(memo->WriteMemo(6, 1100, ""), 0);
     EXPECT_EQ(memo->ReadMemo(0), "");
     EXPECT_EQ(memo->WriteMemo(0, 0, "x"), 9);  // the next free block was advanced
+    // One block that fits the old memo's blocks: rewritten in place by its one write.
+    EXPECT_EQ(memo->WriteMemo(9, 1, "yz"), 9);
+    EXPECT_EQ(memo->WriteMemo(4, 550, "short"), 4);
+    EXPECT_EQ(memo->ReadMemo(9), "yz");
+    EXPECT_EQ(memo->ReadMemo(4), "short");
     memo.reset();
     EXPECT_EQ(LE32At(ReadBytes(path_), 0), 10u);
 }
@@ -182,13 +187,19 @@ TEST_P(MemoBlocks, MemosAroundEachBoundaryReadBackAndTakeTheirBlocks) {
         EXPECT_EQ(block, next);
         next += (length + 8 + bl - 1) / bl;
         EXPECT_EQ(memo->ReadMemo(block), text);
-        // Rewritten shorter, and one byte longer than its blocks hold: each at the end.
+        // Rewritten shorter (in place when it takes one block, else at the end), then one
+        // byte longer than its blocks hold (at the end).
         const std::string shorter = text.substr(0, text.size() / 2) + "!";
         const std::int64_t at = memo->WriteMemo(block, length, shorter);
-        EXPECT_EQ(at, next);
-        next += (static_cast<std::int64_t>(shorter.size()) + 8 + bl - 1) / bl;
+        const std::int64_t shorterBlocks = (static_cast<std::int64_t>(shorter.size()) + 8 + bl - 1) / bl;
+        if (shorterBlocks == 1) {  // one block: in place
+            EXPECT_EQ(at, block);
+        } else {
+            EXPECT_EQ(at, next);
+            next += shorterBlocks;
+        }
         EXPECT_EQ(memo->ReadMemo(at), shorter);
-        EXPECT_EQ(memo->ReadMemo(block), text);
+        if (at != block) EXPECT_EQ(memo->ReadMemo(block), text);
         const std::int64_t room = (length + 8 + bl - 1) / bl * bl - 8;
         const std::string longer = Text(static_cast<std::size_t>(room + 1), 'A');
         const std::int64_t moved = memo->WriteMemo(at, static_cast<std::int64_t>(shorter.size()), longer);
