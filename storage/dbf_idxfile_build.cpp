@@ -126,6 +126,7 @@ std::string TIndexFile::DropRefusedTags(std::vector<TTagKeys>& keys) {
         if (giveBack) {
             PutLE32(Header() + 32, headerPage);
             WriteHeader();
+            FlushHeader();
             TruncateRaw(static_cast<std::uint64_t>(headerPage) * 512);
         }
     }
@@ -177,6 +178,7 @@ void TIndexFile::BuildTag(TTagKeys& keys) {
     } else {
         PutLE32(Header() + 32, static_cast<std::uint32_t>(last));
         WriteHeader();
+        FlushHeader();
         t.View().SetPageCounter(t.View().PageCounter() + static_cast<std::uint32_t>(2 * below));
     }
     WriteBlock(root, rootBlock.data());
