@@ -29,6 +29,18 @@ void Open(TDbfFile& t, const std::string& path, TPagedFileMode mode = TPagedFile
     t.Open();
 }
 
+// A new reservations table in its own folder, open for exclusive use.
+struct TTable {
+    TTempDir Dir;
+    std::string Path = Dir.Path("RESERVE.DBF");
+    TDbfFile T;
+    TTable() {
+        test::CreateReservations(Path);
+        Open(T, Path);
+    }
+    std::string Mdx() const { return test::MdxName(Path); }
+};
+
 // Record i of a table with equal keys in every tag: few names, rooms and numbers.
 TReservation Nth(std::mt19937& random) {
     TReservation r;
@@ -77,11 +89,8 @@ TEST(IndexBuild, BuiltTreesWalkLikeTreesGrownByInserts) {
     };
     for (const TBuildCase& c : cases) {
         SCOPED_TRACE(std::string(c.Tag) + " " + std::to_string(c.Records));
-        TTempDir dir;
-        const std::string path = dir.Path("RESERVE.DBF");
-        test::CreateReservations(path);
-        TDbfFile t;
-        Open(t, path);
+        TTable table;
+        TDbfFile& t = table.T;
         t.OpenIndex(c.Tag, c.Expression, true, c.Options);
         TIndexFile& x = IndexOf(t);
         std::mt19937 random(static_cast<unsigned>(c.Records));
@@ -150,11 +159,9 @@ TEST(IndexBuild, BuiltTreesWalkLikeTreesGrownByInserts) {
 
 // 64 keys of 11 bytes: two leaves of 32 under a root; the nodes follow the root block.
 TEST(IndexBuild, BytesOfABuiltTree) {
-    TTempDir dir;
-    const std::string path = dir.Path("RESERVE.DBF");
-    test::CreateReservations(path);
-    TDbfFile t;
-    Open(t, path);
+    TTable table;
+    TDbfFile& t = table.T;
+    const std::string& path = table.Path;
     for (int i = 0; i < 64; ++i) {
         std::vector<char> rec = test::RecordOf(t, {2016, 1, 1 + i / 3, std::to_string(i % 3)});
         t.Insert(rec.data());
@@ -219,11 +226,9 @@ TEST(IndexBuild, KeysBeyondTheBudgetAreMergedFromRuns) {
 
 // The same tag rebuilt within a small budget (many runs) and within the default one.
 TEST(IndexBuild, ATagRebuiltFromRunsEqualsOneSortedInMemory) {
-    TTempDir dir;
-    const std::string path = dir.Path("RESERVE.DBF");
-    test::CreateReservations(path);
-    TDbfFile t;
-    Open(t, path);
+    TTable table;
+    TDbfFile& t = table.T;
+    const std::string& path = table.Path;
     t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
     t.OpenIndex("NAME", "NAME", true, {});
     std::mt19937 random(9);
@@ -252,11 +257,9 @@ TEST(IndexBuild, ATagRebuiltFromRunsEqualsOneSortedInMemory) {
 // regeneration.
 TEST(IndexBuild, ANewTagIsAsLargeAsARegeneratedOne) {
     for (const int records : {0, 10, 200}) {
-        TTempDir dir;
-        const std::string path = dir.Path("RESERVE.DBF");
-        test::CreateReservations(path);
-        TDbfFile t;
-        Open(t, path);
+        TTable table;
+        TDbfFile& t = table.T;
+        const std::string& path = table.Path;
         for (int i = 0; i < records; ++i) {
             std::vector<char> rec = test::RecordOf(t, {2016, 1, 1 + i % 28, std::to_string(i)});
             t.Insert(rec.data());
@@ -277,11 +280,9 @@ TEST(IndexBuild, ANewTagIsAsLargeAsARegeneratedOne) {
 // A distinct tag over duplicate keys is refused: the file is left byte for byte as it was
 // (the blocks the new tag took are given back).
 TEST(IndexBuild, ARefusedDistinctTagLeavesTheFileAsItWas) {
-    TTempDir dir;
-    const std::string path = dir.Path("RESERVE.DBF");
-    test::CreateReservations(path);
-    TDbfFile t;
-    Open(t, path);
+    TTable table;
+    TDbfFile& t = table.T;
+    const std::string& path = table.Path;
     t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
     for (int i = 0; i < 100; ++i) {
         std::vector<char> rec = test::RecordOf(t, {2016, 1, 1 + i % 28, std::to_string(i % 60)});
