@@ -1,6 +1,7 @@
 // The cost of the production index on 1,000,000 reservations (RESERVE.DBF's layout, tag
 // D_OD on DTOS(D_OD)+IZBA):
-//   regeneration     the tag made and filled from the records, and the whole file rebuilt,
+//   regeneration     the tag made and filled from the records, and the whole file rebuilt
+//                    (also within a small sort budget, so that sorted runs are merged),
 //                    beside the floor: the same keys read, computed and sorted with std::sort
 //   append           100,000 records added in shared mode with the index kept in step,
 //                    beside the same appends to a copy of the table without an index
@@ -40,6 +41,7 @@ constexpr std::int64_t kRecords = 1000000;
 constexpr std::int64_t kAppends = 100000;
 constexpr int kSeeks = 1000;
 constexpr std::int64_t kBlock = 256;
+constexpr std::size_t kSmallSortBudget = std::size_t{8} << 20;
 const char* const kTag = "D_OD";
 const char* const kExpression = "DTOS(D_OD)+IZBA";
 
@@ -225,7 +227,7 @@ int main() {
     const double floor = SortFloor(table, sortOnly);
     std::printf("floor: read + keys + std::sort       %8.3f s  (std::sort alone %.3f s)\n", floor, sortOnly);
 
-    double created = 0, rebuilt = 0;
+    double created = 0, rebuilt = 0, merged = 0;
     {
         TDbfFile t;
         t.SetFileName(table);
@@ -237,10 +239,17 @@ int main() {
         start = std::chrono::steady_clock::now();
         ProductionIndex(t).PackIndex("");
         rebuilt = Seconds(start);
+        // A budget below the keys' memory: the keys are sorted in runs on disk and merged.
+        ProductionIndex(t).SetSortBudget(kSmallSortBudget);
+        start = std::chrono::steady_clock::now();
+        ProductionIndex(t).PackIndex("");
+        merged = Seconds(start);
         t.Close();
     }
     std::printf("tag made and filled (index)          %8.3f s  %5.2fx floor\n", created, created / floor);
     std::printf("whole file rebuilt (reindex)         %8.3f s  %5.2fx floor\n", rebuilt, rebuilt / floor);
+    std::printf("rebuilt, keys merged from runs       %8.3f s  %5.2fx floor  (%zu MB sort budget)\n", merged,
+                merged / floor, kSmallSortBudget >> 20);
 
     const double unindexed = Append(plain);
     const double indexed = Append(table);

@@ -110,9 +110,14 @@ public:
     void ResetWriteError() override { TPagedFile::ResetWriteError(); }
     void TryExclusive() override;
     void EndExclusive() override;
-    // Empties the tag (empty name: re-initialises the whole file) and inserts every record
-    // of the table. Exclusive use of the table required.
+    // Rebuilds the tag (empty name: re-initialises the whole file and rebuilds every tag)
+    // from the records of the table, bottom-up from the sorted keys. A distinct tag that
+    // meets a duplicate key is deleted and the key violation raised (after the other tags
+    // are built). Exclusive use of the table required.
     void PackIndex(const std::string& tagName);
+    // The memory for sorting keys in a rebuild (bytes, shared by the tags rebuilt at once);
+    // more keys are sorted in runs on temporary files and merged.
+    void SetSortBudget(std::size_t bytes) { sortBudget_ = bytes; }
     // Verifies every tag against the table: node geometry, key order, the greatest keys of
     // the inner nodes, and that each record has its entry (exactly once, with its key) and
     // no entry names a record that does not exist. Answers what is wrong (empty: nothing).
@@ -182,8 +187,14 @@ private:
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;
     void UpdateRange(std::size_t& begin, std::size_t& end) const;
-    void FillTags(std::size_t begin, std::size_t end);
     class TChange;
+
+    // Rebuilding bottom-up (dbf_idxfile_build.cpp, with storage/tagbuilder.h).
+    struct TTagKeys;
+    std::vector<TTagKeys> SortTagKeys(std::size_t begin, std::size_t end);
+    std::string DropRefusedTags(std::vector<TTagKeys>& keys);
+    void BuildTag(TTagKeys& keys);
+    void ForgetPath(TIndexTag& t);
 
     // Walking (dbf_idxfile_walk.cpp).
     TIndexTag& Selected();
@@ -229,6 +240,7 @@ private:
     std::int64_t walkBudget_ = 0;
     std::vector<char> zeroBlock_;  // a new block's contents
     bool trustPath_ = false;  // a mismatch of parent and child is the file's own, not a change
+    std::size_t sortBudget_ = std::size_t{64} << 20;
 };
 
 }  // namespace lodgera::storage

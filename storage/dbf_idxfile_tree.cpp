@@ -1,6 +1,6 @@
 // TIndexFile: searching the B-tree of a tag, inserting (full nodes split on the way down),
 // deleting (emptied nodes leave their parents; nodes are never merged), updating keys,
-// filling tags from the table, flushing.
+// flushing.
 //
 // Shared files: a change of a tag holds the tag's change lock from its search to the
 // moment its last changed block is written; blocks are written children first, new
@@ -10,12 +10,10 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/indextag.h"
 #include "storage/lebytes.h"
-#include "storage/mdxtag.h"
 #include "storage/pagelock.h"
 
 namespace lodgera::storage {
@@ -490,71 +488,6 @@ void TIndexFile::Update(std::int64_t recNo, const char* prev, const char* record
         for (std::size_t j = i; j-- > begin;) UpdateKey(*tags_[j], recNo, record, prev);
         throw EDbfError(message);
     }
-}
-
-// --- Filling tags from the table.
-
-void TIndexFile::FillTags(std::size_t begin, std::size_t end) {
-    const std::int64_t recordLength = table_.RecordLength();
-    const std::int64_t count = table_.RecordCount();
-    constexpr std::int64_t chunk = 256;
-    std::vector<char> buffer(static_cast<std::size_t>(chunk * recordLength));
-    for (std::int64_t first = 1; first <= count; first += chunk) {
-        const std::int64_t want = std::min(chunk, count - first + 1);
-        const std::int64_t got = table_.ReadRecords(first, want, buffer.data()) / std::max<std::int64_t>(recordLength, 1);
-        for (std::int64_t k = 0; k < got; ++k) {
-            const char* record = buffer.data() + k * recordLength;
-            if (!TDbfFile::HoldsRecord(record)) continue;  // a slot without a record has no keys
-            for (std::size_t i = begin; i < end && i < tags_.size(); ++i) {
-                TIndexTag& t = *tags_[i];
-                KeyOf(t, record, t.Key);
-                if (InsertKey(t, first + k, t.Key.data(), record[0] == '*')) continue;
-                const std::string message = violation_;
-                DeleteIndex(t.Name);
-                throw EDbfError(message);
-            }
-        }
-        if (got < want) break;
-    }
-}
-
-void TIndexFile::PackIndex(const std::string& tagName) {
-    table_.CheckExclusiveAccess();
-    if (!tagName.empty()) {
-        const int i = FindTag(tagName);
-        if (i < 0) return;
-        EmptyTag(*tags_[static_cast<std::size_t>(i)]);
-        FillTags(static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
-        return;
-    }
-    // The whole file anew: a new header, each tag a new header block and an empty root,
-    // the file cut to its new length.
-    if (IsSingleIndex()) {
-        if (tags_.empty()) return;
-        EmptyTag(*tags_.front());
-        WriteBlock(0, tags_.front()->Header.data());
-        tags_.front()->HeaderModified = false;
-        TruncateRaw(static_cast<std::uint64_t>(tags_.front()->View().PageCounter()) * 512);
-    } else {
-        char* h = Header();
-        const platform::TDateParts today = platform::DecodeDate(clock_ ? clock_->Now() : platform::TSystemClock().Now());
-        h[1] = h[44] = static_cast<char>(today.Year - 1900);
-        h[2] = h[45] = static_cast<char>(today.Month);
-        h[3] = h[46] = static_cast<char>(today.Day);
-        PutLE32(h + 32, 4);
-        for (std::size_t i = 0; i < tags_.size(); ++i) {
-            TIndexTag& t = *tags_[i];
-            t.HeaderPage = AllocBlock(nullptr);
-            TagEntry(static_cast<int>(i))->SetHeaderPage(t.HeaderPage);
-            EmptyTag(t);
-            WriteTagHeader(t);
-        }
-        PutLE16(Header() + 28, static_cast<std::uint32_t>(tags_.size()));
-        WriteHeader();
-        Flush();
-        TruncateRaw(static_cast<std::uint64_t>(GetLE32(Header() + 32)) * 512);
-    }
-    FillTags(0, tags_.size());
 }
 
 }  // namespace lodgera::storage

@@ -83,21 +83,31 @@ TEST(IndexInterop, IndexDumpWalksOurProductionIndex) {
         expected.push_back(key + " " + std::to_string(n));
     }
     table.Close();
-    const std::vector<std::string> lines = DumpLines(test::MdxName(path), "D_OD");
-    ASSERT_EQ(lines.size(), expected.size()) << (lines.empty() ? "" : lines[0]);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // index_dump prints the key (trailing blanks may go) and the record number.
-        std::istringstream in(lines[i]);
-        std::string key;
-        std::string number;
-        in >> key >> number;
-        std::istringstream want(expected[i]);
-        std::string wantKey;
-        std::string wantNumber;
-        want >> wantKey >> wantNumber;
-        EXPECT_EQ(key, wantKey) << i;
-        EXPECT_EQ(number, wantNumber) << i;
-    }
+    const auto expectDump = [&] {
+        const std::vector<std::string> lines = DumpLines(test::MdxName(path), "D_OD");
+        ASSERT_EQ(lines.size(), expected.size()) << (lines.empty() ? "" : lines[0]);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // index_dump prints the key (trailing blanks may go) and the record number.
+            std::istringstream in(lines[i]);
+            std::string key;
+            std::string number;
+            in >> key >> number;
+            std::istringstream want(expected[i]);
+            std::string wantKey;
+            std::string wantNumber;
+            want >> wantKey >> wantNumber;
+            EXPECT_EQ(key, wantKey) << i;
+            EXPECT_EQ(number, wantNumber) << i;
+        }
+    };
+    expectDump();
+    // The same tag rebuilt bottom-up from the sorted keys: the same walk.
+    table.SetMode(TPagedFileMode::pfExclusiveOpen);
+    table.Open();
+    if (table.IndexFiles().empty()) table.IndexFiles().push_back(test::OpenIndex(table, test::MdxName(path)));
+    static_cast<TIndexFile&>(*table.IndexFiles().at(0)).PackIndex("");
+    table.Close();
+    expectDump();
 }
 
 TEST(IndexInterop, XBaseReadsOurSingleIndexFile) {

@@ -73,7 +73,8 @@ protected:
 
 // Thousands of random appends, key edits and deletions, checked after every batch against
 // a model: the walk order (equal keys in insertion order), the record numbers, Check().
-// Keys of 100 bytes give 9 keys a node, so the trees grow five levels deep.
+// Keys of 100 bytes give 9 keys a node, so the trees grow five levels deep. Every fourth
+// batch rebuilds the tags bottom-up, and the following batches change the built trees.
 TEST_F(IndexTreeTest, RandomChangesFollowAnOrderedModel) {
     TDbfFile t;
     Open(t);
@@ -141,6 +142,14 @@ TEST_F(IndexTreeTest, RandomChangesFollowAnOrderedModel) {
         ASSERT_TRUE(x.SelectIndex("NUMS"));
         ASSERT_EQ(test::Walk(x), expected) << "batch " << batch;
         ExpectConsistent(x);
+        if (batch % 4 == 1) {
+            // The next batches change trees built bottom-up from the sorted keys: the
+            // records of each key in record order now.
+            x.PackIndex("");
+            ExpectConsistent(x);
+            byName.clear();
+            for (const auto& [n, r] : records) byName.emplace(r.first, n);
+        }
     }
     t.Close();
     Open(t, TPagedFileMode::pfReadOnly);
@@ -416,6 +425,9 @@ TEST_F(IndexTreeTest, TwoProcessesShareAnIndexedTable) {
         Open(t);
         t.OpenIndex("NAME", "NAME", true, {});
         t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
+        // The processes start from trees built bottom-up.
+        for (int i = 0; i < 600; ++i) Add(t, {2016, 1 + i % 12, 1 + i % 28, "1", std::string(1 + i % 2, static_cast<char>('A' + i % 5))});
+        IndexOf(t).PackIndex("");
     }
     auto worker = [&](int seed) {
         return [this, seed] {
@@ -447,11 +459,11 @@ TEST_F(IndexTreeTest, TwoProcessesShareAnIndexedTable) {
     EXPECT_EQ(test::WaitChild(b), 0);
     TDbfFile t;
     Open(t, TPagedFileMode::pfReadOnly);
-    EXPECT_EQ(t.RecordCount(), 800);
+    EXPECT_EQ(t.RecordCount(), 1400);
     TIndexFile& x = IndexOf(t);
     ExpectConsistent(x);
     ASSERT_TRUE(x.SelectIndex("D_OD"));
-    EXPECT_EQ(test::Walk(x).size(), 800u);
+    EXPECT_EQ(test::Walk(x).size(), 1400u);
 }
 
 }  // namespace
