@@ -199,7 +199,9 @@ TEST_P(MemoBlocks, MemosAroundEachBoundaryReadBackAndTakeTheirBlocks) {
             next += shorterBlocks;
         }
         EXPECT_EQ(memo->ReadMemo(at), shorter);
-        if (at != block) EXPECT_EQ(memo->ReadMemo(block), text);
+        if (at != block) {
+            EXPECT_EQ(memo->ReadMemo(block), text);  // the old memo stays whole
+        }
         const std::int64_t room = (length + 8 + bl - 1) / bl * bl - 8;
         const std::string longer = Text(static_cast<std::size_t>(room + 1), 'A');
         const std::int64_t moved = memo->WriteMemo(at, static_cast<std::int64_t>(shorter.size()), longer);
