@@ -121,29 +121,21 @@ std::unique_ptr<TFieldPatternMatch> TFieldPatternMatch::Make(const TDbfFile& fil
 TFieldPatternMatch::TVerdict TFieldPatternMatch::Decide(const char* record) const {
     const auto* p = reinterpret_cast<const unsigned char*>(record + offset_);
     if (prefix_) {
-        // The field's first characters, as many as the pattern has, against the pattern.
-        // A zero byte (the end of the text) before the pattern's end fails by its table
-        // entry. Two neighbours that may begin a contraction leave the decision to ICU.
+        // The field's first characters, as many as the pattern has, are compared. A zero
+        // byte (the end of the text) before the pattern's end fails by its table entry.
         if (length_ > width_) return vFail;  // more characters than the field holds
-        for (std::size_t i = 0; i < length_; ++i) {
-            if (i > 0 && Pair(p[i - 1], p[i])) return vUndecided;
-            const TPosition v = positions_[i * 256 + p[i]];
-            if (v == pEqual) continue;
-            if (v == pUnknown || (i + 1 < length_ && Pair(p[i], p[i + 1]))) return vUndecided;
-            return vFail;
-        }
+        const TVerdict v = ComparePositions(p, length_, length_);
+        if (v != vPass) return v;
         // The text is long enough unless only blanks follow from the pattern's last position.
         if (length_ == 0 || p[length_ - 1] != ' ') return vPass;
         return TextLength(p) >= length_ ? vPass : vFail;
     }
     const std::size_t n = TextLength(p);
-    for (std::size_t i = 1; i < n; ++i)
-        if (Pair(p[i - 1], p[i])) return vUndecided;
     const std::size_t common = std::min(n, length_);
-    for (std::size_t i = 0; i < common; ++i) {  // no contraction in the text (above)
-        const TPosition v = positions_[i * 256 + p[i]];
-        if (v != pEqual) return v == pDiffer ? vFail : vUndecided;
-    }
+    const TVerdict v = ComparePositions(p, common, n);
+    if (v != vPass) return v;
+    for (std::size_t i = std::max<std::size_t>(common, 1); i < n; ++i)
+        if (Pair(p[i - 1], p[i])) return vUndecided;
     if (n == length_) return vPass;
     // Texts whose common part is equal differ when the longer one's further characters
     // are all simple (each adds a primary weight).
@@ -153,6 +145,22 @@ TFieldPatternMatch::TVerdict TFieldPatternMatch::Decide(const char* record) cons
         return vFail;
     }
     return simpleFrom_[n] ? vFail : vUndecided;
+}
+
+// Positions [0, count) of a compared text of `chars` characters against the pattern: vPass
+// when all are equal. A difference decides only when no contraction can join the
+// characters up to it (a pair of neighbours of the text that occurs in one); the pattern
+// holds none (Make).
+TFieldPatternMatch::TVerdict TFieldPatternMatch::ComparePositions(const unsigned char* p, std::size_t count,
+                                                                  std::size_t chars) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && Pair(p[i - 1], p[i])) return vUndecided;
+        const TPosition v = positions_[i * 256 + p[i]];
+        if (v == pEqual) continue;
+        if (v == pUnknown || (i + 1 < chars && Pair(p[i], p[i + 1]))) return vUndecided;
+        return vFail;
+    }
+    return vPass;
 }
 
 // Characters of the field's text (one a byte): up to a zero byte, trailing blanks removed.

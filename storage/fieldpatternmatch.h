@@ -38,6 +38,7 @@ private:
     enum TPosition : std::uint8_t { pEqual, pDiffer, pUnknown };
     TFieldPatternMatch() = default;
     std::size_t TextLength(const unsigned char* field) const;
+    TVerdict ComparePositions(const unsigned char* field, std::size_t count, std::size_t chars) const;
     void MarkPair(int a, int b) { pairs_[(a * 256 + b) / 64] |= std::uint64_t{1} << ((a * 256 + b) % 64); }
     bool Pair(unsigned a, unsigned b) const { return (pairs_[(a * 256 + b) / 64] >> ((a * 256 + b) % 64)) & 1; }
 
