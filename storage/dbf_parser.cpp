@@ -2,9 +2,9 @@
 // record.
 #include "storage/dbf_parser.h"
 
+#include "expr/exprnode.h"
 #include "expr/parserexception.h"
 #include "platform/casemap.h"
-#include "expr/exprnode.h"
 #include "storage/collatingcompare.h"
 #include "storage/fieldpatternmatch.h"
 #include "storage/lang/dbfglobals.h"

@@ -4,8 +4,9 @@
 // decides the rest. Its answers are the general path's: the tables come from the same
 // collator (platform::TCollator::CharacterKeys) and the same code-page conversion.
 //
-// Per-record work: the text's length (up to a zero byte, trailing blanks removed), then
-// one table look-up per character of the pattern. No allocation.
+// Per-record work: for each character of the pattern one table look-up and one test of
+// the neighbours (a contraction such as Slovak CH leaves the record to ICU); for a whole
+// compare, or a prefix ending in a blank, the text's length. No allocation.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +23,12 @@ class TFieldPatternMatch {
 public:
     enum TVerdict : std::uint8_t { vPass, vFail, vUndecided };
 
-    // Null when the form or the table rules the shortcut out: a code page that is not a
+    // Null when the form or the tables rule the shortcut out: a code page that is not a
     // single-byte one where every byte from 1 to 255 is one character and only the blank
-    // is U+0020; a pattern that is not valid UTF-8; "*" first (suffix and contains
-    // forms). pattern is the literal as the comparison receives it; partial: "=" is the
-    // partial compare. REQUIRES: field is a character field of file; comparer outlives this.
+    // is U+0020; a combining mark among its characters or the pattern's; a pattern that
+    // is not valid UTF-8, begins with "*" (suffix and contains forms) or holds a
+    // contraction itself. pattern is the literal as the comparison receives it; partial:
+    // "=" is the partial compare. REQUIRES: field is a character field of file.
     static std::unique_ptr<TFieldPatternMatch> Make(const TDbfFile& file, const TDbfFieldDef& field,
                                                     std::string_view pattern, bool partial,
                                                     const TStringComparer& comparer);
