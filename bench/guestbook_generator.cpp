@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/lang/dbf_lang.h"
 
 namespace lodgera::bench {
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::int64_t kBlock = 256;
 }
 
-TBenchGuestBook::TBenchGuestBook(std::int64_t records, const std::vector<const char*>& surnames, int deletedOneIn) {
+TBenchGuestBook::TBenchGuestBook(std::int64_t records, const std::vector<const char*>& surnames, int deletedOneIn,
+                                 std::uint8_t languageByte) {
     char dir[] = "/tmp/lodgera_bench_XXXXXX";
     if (!mkdtemp(dir)) std::abort();
     dir_ = dir;
@@ -38,7 +40,7 @@ TBenchGuestBook::TBenchGuestBook(std::int64_t records, const std::vector<const c
     c("POZNAMKA", 40);
     d("D_OD");
     d("D_DO");
-    storage::TDbfFile::CreateTable(path_, 4, 0x87, defs);
+    storage::TDbfFile::CreateTable(path_, 4, languageByte, defs);
 
     // Records are encoded by the table file itself and written in blocks after the
     // header; then the end-of-file byte and the header count (offset 4, little-endian).
@@ -47,8 +49,9 @@ TBenchGuestBook::TBenchGuestBook(std::int64_t records, const std::vector<const c
     t.SetMode(storage::TPagedFileMode::pfReadOnly);
     t.Open();
     const auto length = static_cast<std::size_t>(t.RecordLength());
+    const int codePage = storage::CodePageOfLanguageByte(languageByte);
     std::vector<std::string> names;
-    for (const char* s : surnames) names.push_back(platform::TranslateText(platform::Utf8CodePage, 852, s));
+    for (const char* s : surnames) names.push_back(platform::TranslateText(platform::Utf8CodePage, codePage, s));
     std::mt19937 random(20160301);
     std::vector<char> block(length * kBlock);
     std::FILE* f = std::fopen(path_.c_str(), "r+b");

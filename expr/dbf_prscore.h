@@ -74,6 +74,8 @@ protected:
     // Makes the next Compile reload the word list (after an option that chooses the
     // string comparison words has changed).
     void InvalidateWordList() { FWordListValid = false; }
+    // The current tree's root; null without an expression.
+    const TExprNode* CurrentRoot() const { return FCurrent ? &FCurrent->Root() : nullptr; }
 
 private:
     struct TCompileState;

@@ -11,10 +11,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct UCollator;
 
 namespace lodgera::platform {
+
+struct TCollationContractions;
 
 class TCollator {
 public:
@@ -31,8 +34,32 @@ public:
     // Compare(a, b) == 0, with a further fast path for printable ASCII.
     bool Equal(std::string_view a, std::string_view b) const;
 
+    // What the collation makes of single characters, so that equality of texts can be
+    // decided by tables. A character is simple when it maps to exactly one collation
+    // element with a primary weight (and any number without one, such as an accent's) and
+    // is no combining mark (nor begins with one). For two texts with the same number of
+    // characters, none of them a combining mark, and no contraction (below) in either:
+    // when the characters at each position are the same or simple with equal keys, the
+    // texts are equal; when, before any other difference, both characters at a position
+    // are simple and their primary keys differ, or both single (one collation element
+    // each) and their keys differ, the texts differ, unless the differing characters begin
+    // a contraction with their successors. Primary is the sort key's primary level, Full
+    // the whole key at this collator's strength.
+    // contractions receives the contractions and contexts (prefix + character) made of the
+    // given characters only: a text that holds none of them as consecutive characters has
+    // none. A string holding U+FFFF means they could not all be read.
+    struct TCharKey {
+        bool Simple = false;
+        bool Single = false;
+        bool Mark = true;
+        std::string Primary, Full;
+    };
+    std::vector<TCharKey> CharacterKeys(const std::u32string& characters,
+                                        std::vector<std::u32string>& contractions) const;
+
 private:
     UCollator* collator_;
+    const TCollationContractions* contractions_;  // of the collation locale, shared by the process
     bool caseSensitive_;
     bool fastPaths_ = false;
 };

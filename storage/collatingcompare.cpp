@@ -67,4 +67,11 @@ bool IsCollatingCompareWord(const expr::TExprWord& word) {
     return dynamic_cast<const TCollatingCompare*>(&word) != nullptr;
 }
 
+const TStringComparer* CollatingEquality(const expr::TExprWord& word, bool& partial) {
+    const auto* compare = dynamic_cast<const TCollatingCompare*>(&word);
+    if (!compare || (compare->Func() != &WholeEqual && compare->Func() != &PartialEqual)) return nullptr;
+    partial = compare->Func() == &PartialEqual;
+    return &compare->Comparer;
+}
+
 }  // namespace lodgera::storage

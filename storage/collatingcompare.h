@@ -13,5 +13,8 @@ void AddCollatingCompareWords(expr::TExpressList& list, const TStringComparer& c
                               bool partialCompare);
 // Whether word is one of those string comparisons.
 bool IsCollatingCompareWord(const expr::TExprWord& word);
+// For the "=" of those words: its comparer, and in partial whether it is the partial
+// compare. Null for any other word.
+const TStringComparer* CollatingEquality(const expr::TExprWord& word, bool& partial);
 
 }  // namespace lodgera::storage

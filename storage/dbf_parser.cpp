@@ -2,9 +2,11 @@
 // record.
 #include "storage/dbf_parser.h"
 
+#include "expr/exprnode.h"
 #include "expr/parserexception.h"
 #include "platform/casemap.h"
 #include "storage/collatingcompare.h"
+#include "storage/fieldpatternmatch.h"
 #include "storage/lang/dbfglobals.h"
 #include "storage/stringcomparer.h"
 
@@ -67,6 +69,8 @@ void TDbfParser::Compile(std::string_view text) {
         pending_.clear();
         bare_ = true;
         text_ = std::move(source);
+        patternMatch_.reset();
+        patternMatchPending_ = false;
         return;
     }
     // 2. An expression; its names are bound by the hook into pending_.
@@ -81,6 +85,31 @@ void TDbfParser::Compile(std::string_view text) {
     pending_.clear();
     bare_ = false;
     text_ = std::move(source);
+    patternMatch_.reset();
+    // Made at the first record (a compile alone need not pay for it), for the mode of
+    // the bindings just made.
+    patternMatchPending_ = mode_ == tfmTrimmed;
+}
+
+void TDbfParser::PreparePatternMatch() {
+    // The whole expression is one "=" of a character field (trimmed, as filters take it)
+    // and a string constant.
+    patternMatch_.reset();
+    const expr::TExprNode* root = CurrentRoot();
+    if (!root || root->ArgCount != 2 || !root->Word) return;
+    bool partial = false;
+    const TStringComparer* comparer = CollatingEquality(*root->Word, partial);
+    if (!comparer) return;
+    const expr::TExprNode& left = *root->ArgNodes[0];
+    const expr::TExprNode& right = *root->ArgNodes[1];
+    if (left.Kind != expr::TNodeKind::nkLeaf || right.Kind != expr::TNodeKind::nkLeaf) return;
+    if (!dynamic_cast<const expr::TStringVariable*>(left.Word.get())) return;
+    const auto* constant = dynamic_cast<const expr::TStringConstant*>(right.Word.get());
+    const TDbfFieldDef* field = constant ? FindField(left.Word->Name()) : nullptr;
+    if (!field || field->FieldType != ftString) return;
+    for (const auto& binding : bindings_)
+        if (&binding->FieldDef() == field)
+            patternMatch_ = TFieldPatternMatch::Make(file_, *field, constant->Value(), partial, *comparer);
 }
 
 void TDbfParser::Recompile() {
@@ -125,6 +154,14 @@ std::string_view TDbfParser::StringValue() const {
 }
 
 bool TDbfParser::Accepts(const char* record) {
+    if (patternMatchPending_) {
+        patternMatchPending_ = false;
+        PreparePatternMatch();
+    }
+    if (patternMatch_ && HasExpression()) {
+        const TFieldPatternMatch::TVerdict verdict = patternMatch_->Decide(record);
+        if (verdict != TFieldPatternMatch::vUndecided) return verdict == TFieldPatternMatch::vPass;
+    }
     const char* value = EvaluateRecord(record);
     return ResultType() == expr::TExpressionType::etBoolean && *value != 0;
 }

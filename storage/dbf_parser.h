@@ -32,6 +32,7 @@ class TCodePage;
 
 namespace lodgera::storage {
 
+class TFieldPatternMatch;
 class TStringComparer;
 
 class TDbfParser : public expr::TCustomExpressionParser {
@@ -79,6 +80,8 @@ private:
     const TDbfFieldDef* FindField(const std::string& name) const;
     TFieldVar& Bind(const TDbfFieldDef& field, const std::string& name);
     void Recompile();
+    // The shortcut of a filter FIELD = 'text' or FIELD = 'text*' (storage/fieldpatternmatch.h).
+    void PreparePatternMatch();
 
     const TDbfFile& file_;
     bool caseInsensitive_ = true;
@@ -90,6 +93,8 @@ private:
     std::vector<std::unique_ptr<TFieldVar>> pending_;   // of the text being compiled
     std::unique_ptr<TStringComparer> comparers_[2];     // [caseInsensitive], made on demand
     std::unique_ptr<platform::TCaseMap> nameCase_;
+    std::unique_ptr<TFieldPatternMatch> patternMatch_;  // of the current expression, when it has one
+    bool patternMatchPending_ = false;                  // not yet looked for
 };
 
 class TDbfIndexParser : public TDbfParser {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/casemap.h"
 #include "platform/collator.h"
@@ -37,6 +38,11 @@ public:
     // "*x": left ends with as many characters as x has, equal to x; "x*": left begins so;
     // otherwise (no star at either end, or empty) Equal. "*" and "**" match every text.
     bool PartialEqual(std::string_view left, std::string_view pattern) const;
+    // The collator's keys of single characters (platform::TCollator::CharacterKeys).
+    std::vector<platform::TCollator::TCharKey> CharacterKeys(const std::u32string& characters,
+                                                             std::vector<std::u32string>& contractions) const {
+        return collator_.CharacterKeys(characters, contractions);
+    }
 
 private:
     struct TMemo;

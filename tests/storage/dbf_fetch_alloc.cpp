@@ -15,7 +15,11 @@
 namespace lodgera::storage::test {
 namespace {
 
-TEST(DbfFetch, AFilteredWalkAllocatesNothing) {
+// A compound filter goes through the evaluation chain; a lone surname prefix is decided
+// by the table shortcut.
+class DbfFetch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DbfFetch, AFilteredWalkAllocatesNothing) {
     DbfGlobals() = TDbfGlobals::ForLocale("sk_SK");
     TTempDir dir;
     TTestTable table(GuestFields());
@@ -30,7 +34,7 @@ TEST(DbfFetch, AFilteredWalkAllocatesNothing) {
     t.CreateField<db::TDateField>("D_OD");
     auto& noci = t.CreateField<db::TIntegerField>("NOCI", db::fkCalculated);
     t.OnCalcFields = [&](db::TDataSet& ds) { noci.SetAsInteger(static_cast<int>(ds.RecNo() % 5)); };
-    t.SetFilter("priezvisko='NOV*' and dtos(d_od)>='20160301'");
+    t.SetFilter(GetParam());
     t.SetFiltered(true);
     t.Open();
     db::TField& surname = t.FieldByName("PRIEZVISKO");
@@ -48,6 +52,9 @@ TEST(DbfFetch, AFilteredWalkAllocatesNothing) {
     EXPECT_EQ(lodgera::test::AllocationCount() - before, 0);
     EXPECT_EQ(seen, 3 * expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Filters, DbfFetch,
+                         ::testing::Values("priezvisko='NOV*' and dtos(d_od)>='20160301'", "priezvisko='NOV*'"));
 
 }  // namespace
 }  // namespace lodgera::storage::test
