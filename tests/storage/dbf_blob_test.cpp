@@ -48,7 +48,10 @@ TEST_F(DbfBlob, PostWritesTheMemoAndItsBlockNumber) {
     SetMemo(std::string(1100, 'y'));  // outgrows its two blocks: appended
     EXPECT_EQ(BlockField(1), "0000000003");
     EXPECT_EQ(Memo(), std::string(1100, 'y'));
-    SetMemo("kratko");  // would fit: still new blocks, the old memo whole until the record names them
+    SetMemo("kratko");  // one block: rewritten in place by its one write
+    EXPECT_EQ(BlockField(1), "0000000003");
+    EXPECT_EQ(Memo(), "kratko");
+    SetMemo(std::string(700, 'z'));  // two blocks: new ones, the old memo whole until the record names them
     EXPECT_EQ(BlockField(1), "0000000006");
     SetMemo("");
     EXPECT_EQ(BlockField(1), "0000000000");
