@@ -81,11 +81,29 @@ void TIndexFile::EndChange(TIndexTag& t) {
     if (--t.ChangeDepth > 0 || !NeedLocks()) return;
     try {
         FlushPath(t);
+        CountChange(t);
     } catch (...) {
         UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
         throw;
     }
     UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
+}
+
+// The tag's change count goes up once per change in shared use, after the change's blocks
+// are written and before its lock goes (the readers' side: storage/dbf_idxfile_walk.cpp).
+// It is read from the file under the lock: other users count too. This object's own path
+// is found again on its next move, as the change may have moved or split it.
+void TIndexFile::CountChange(TIndexTag& t) {
+    t.PathKnown = false;
+    if (IsSingleIndex()) return;
+    const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
+    char bytes[4] = {};
+    if (ReadRaw(at, bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
+        Corrupt("the header of tag \"" + t.Name + "\" lies beyond the end of the file");
+    const std::uint32_t count = GetLE32(bytes) + 1;
+    PutLE32(bytes, count);
+    t.View().SetChangeCount(count);
+    WriteRaw(at, bytes, sizeof bytes);  // a failure sets the write-error flag
 }
 
 void TIndexFile::FlushPath(TIndexTag& t) {
@@ -120,6 +138,7 @@ void TIndexFile::EndExclusive() {
 TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
         ReadTagHeader(t);
+        if (!IsSingleIndex()) t.PathChanges = t.View().ChangeCount();
         t.Root->SetPage(t.View().RootPage(), true);
     } else {
         t.Root->SetPage(t.View().RootPage(), false);

@@ -30,6 +30,11 @@ struct TIndexTag {
     std::vector<char> OtherKey;           // the previous image's key of an update
     int ChangeDepth = 0;                  // nested changes under the tag's change lock
     std::int64_t WalkSteps = 0;           // steps since the cursor was placed (a cycle guard)
+    // Shared use: the tag header's change count read just before the root of the current
+    // path, and whether the path below it was read whole since (a walk may then step
+    // along it while the count stays the same).
+    std::uint32_t PathChanges = 0;
+    bool PathKnown = false;
 
     TTagHeader View() { return TTagHeader(Header.data()); }
     bool Unique() const { return UniqueMode == UniqueModeUnique; }
