@@ -29,6 +29,7 @@ struct TIndexTag {
     std::vector<char> Key;                // a record's key
     std::vector<char> OtherKey;           // the previous image's key of an update
     int ChangeDepth = 0;                  // nested changes under the tag's change lock
+    bool HeaderReadInChange = false;      // Header was read under the change lock held now
     std::int64_t WalkSteps = 0;           // steps since the cursor was placed (a cycle guard)
     // Shared use: the tag header's change count read just before the root of the current
     // path, and whether the path below it was read whole since (a walk may then step
