@@ -209,6 +209,9 @@ private:
     void CountWalkStep(TIndexTag& t);
     bool TracksChanges(const TIndexTag& t) const;
     bool TagUnchanged(TIndexTag& t);
+    bool CountRecent(TIndexTag& t) const;
+    void NoteCountRead(TIndexTag& t);
+    std::int64_t MonotonicNow() const;
     class TPathRead;
 
     TDbfFile& table_;
@@ -235,6 +238,7 @@ private:
     std::int64_t walkBudget_ = 0;
     std::vector<char> zeroBlock_;  // a new block's contents
     bool trustPath_ = false;  // a mismatch of parent and child is the file's own, not a change
+    static std::uint64_t changeGeneration_;  // changes of tags by this process, in shared use
 };
 
 }  // namespace lodgera::storage

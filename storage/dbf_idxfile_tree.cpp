@@ -96,6 +96,7 @@ void TIndexFile::EndChange(TIndexTag& t) {
 // object's own path is found again on its next move, as the change may have moved it.
 void TIndexFile::CountChange(TIndexTag& t) {
     t.PathKnown = false;
+    ++changeGeneration_;  // the walks of this process's other index files read the count
     if (IsSingleIndex()) return;
     const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
     char bytes[4] = {};
@@ -141,7 +142,10 @@ void TIndexFile::EndExclusive() {
 TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
         ReadTagHeader(t);
-        if (!IsSingleIndex()) t.PathChanges = t.View().ChangeCount();
+        if (!IsSingleIndex()) {
+            t.PathChanges = t.View().ChangeCount();
+            NoteCountRead(t);
+        }
         if (t.ChangeDepth > 0) t.HeaderReadInChange = true;
         t.Root->SetPage(t.View().RootPage(), true);
     } else {

@@ -18,29 +18,37 @@
 // under the lock, the writer increases a change count kept in bytes of the tag header
 // that the format leaves unused (storage/tagheader.h); a reader takes the count from the
 // tag header it reads just before the root of each path it reads from the top.
-//  - A move steps along the path it holds, reading only the nodes it enters (each leaf
-//    once per pass), and before it reports the entry it reads the count again (four
-//    bytes, no block): the same count means that no change has ended since the path's
-//    top was read, so every node the move used is the file's present node. (A change
-//    that had begun then is caught by the parent-child checks above, as before, or
-//    counts when it ends, before the next move reports anything.)
+//  - A move steps along the path it holds. When it entered another node, it reads the
+//    count again (four bytes, no block) before it reports the entry: the same count means
+//    that no change has ended since the path's top was read, so the nodes it holds and
+//    the one it read are the file's present nodes (a change that had begun then is
+//    caught by the parent-child checks above, as before, or counts when it ends).
+//  - A move within the leaf held reads nothing while the count was last found the same
+//    less than TRecordReadAhead::MaxAgeNanoseconds ago and no index file of this process
+//    has changed a tag since: the rule of the records read ahead (storage/
+//    recordreadahead.h). Readers are not synchronised with other users' writers, so a
+//    leaf that young cannot be told from one read now, and the records reported with it
+//    come from blocks of the same age. Older, the move reads the count first.
 //  - A different count, or a child that does not fit its parent, throws the step away:
 //    the move finds its entry again from the root by key and record number and steps
-//    from there.
-//  - This file's own changes also make the next move find its entry again (a change
-//    leaves the path on the changed key).
-// Programs that change the tag without this engine's locks do not count; they cannot
-// change a tag safely beside this engine's users anyway. Single-index files have no room
-// for the count in their header: there every move reads the path again.
+//    from there. This file's own changes also make the next move find its entry again
+//    (a change leaves the path on the changed key).
+// A walk thus reads each node once per pass while the tag is unchanged, and no entry it
+// reports comes from a node that a change ended before had made stale, other than within
+// that age. Programs that change the tag without this engine's locks do not count; they
+// cannot change a tag safely beside this engine's users anyway. Single-index files have
+// no room for the count in their header: there every move reads the path again.
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <thread>
 
+#include "platform/clock.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/indextag.h"
 #include "storage/lebytes.h"
+#include "storage/recordreadahead.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
@@ -69,12 +77,31 @@ void TIndexFile::VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child
 
 bool TIndexFile::TracksChanges(const TIndexTag& t) const { return VerifiesPath(t) && !IsSingleIndex(); }
 
+std::uint64_t TIndexFile::changeGeneration_ = 0;
+
+std::int64_t TIndexFile::MonotonicNow() const {
+    return clock_ ? clock_->MonotonicNanoseconds() : platform::TSystemClock().MonotonicNanoseconds();
+}
+
+void TIndexFile::NoteCountRead(TIndexTag& t) {
+    t.CountReadAt = MonotonicNow();
+    t.CountGeneration = changeGeneration_;
+}
+
+// Whether the count was found the same lately enough to stand for a reading now.
+bool TIndexFile::CountRecent(TIndexTag& t) const {
+    return t.CountGeneration == changeGeneration_ &&
+           MonotonicNow() - t.CountReadAt < TRecordReadAhead::MaxAgeNanoseconds;
+}
+
 // Whether no change of the tag has ended since the top of the current path was read.
 bool TIndexFile::TagUnchanged(TIndexTag& t) {
     char bytes[4];
     const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
-    return ReadRaw(at, bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes) &&
-           GetLE32(bytes) == t.PathChanges;
+    const std::int64_t got = ReadRaw(at, bytes, sizeof bytes);
+    if (got != static_cast<std::int64_t>(sizeof bytes) || GetLE32(bytes) != t.PathChanges) return false;
+    NoteCountRead(t);
+    return true;
 }
 
 // Marks the path as read whole when a positioning ends without an exception; a path left
@@ -258,7 +285,9 @@ bool TIndexFile::Move(bool forward) {
     if (TracksChanges(t) && t.PathKnown) {
         try {
             const bool on = move(false);
-            if (TagUnchanged(t)) return on;
+            // More than the move's own step: it went through a parent to another node.
+            const bool entered = t.WalkSteps - steps > 1;
+            if ((!entered && CountRecent(t)) || TagUnchanged(t)) return on;
         } catch (const TStalePath&) {
         } catch (...) {
             t.PathKnown = false;

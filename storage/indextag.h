@@ -36,6 +36,8 @@ struct TIndexTag {
     // along it while the count stays the same).
     std::uint32_t PathChanges = 0;
     bool PathKnown = false;
+    std::int64_t CountReadAt = 0;        // monotonic nanoseconds when the count was last found so
+    std::uint64_t CountGeneration = 0;   // this process's changes of tags by then
 
     TTagHeader View() { return TTagHeader(Header.data()); }
     bool Unique() const { return UniqueMode == UniqueModeUnique; }

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "platform/fault_file.h"
+#include "platform/clock.h"
 #include "storage/dbf.h"
+#include "storage/recordreadahead.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {
@@ -203,44 +205,53 @@ TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
     EXPECT_EQ(countOf(1), 1u);
 }
 
-// A reader stands in the middle of a leaf it holds; another process adds a key just ahead
-// of it in that leaf, takes out the key after that, and adds one to the leaf's end. The
-// reader's next moves see the leaf as it is now, forwards and backwards.
-TEST_F(SharedReadTest, AWalkSeesAnotherProcessChangingTheLeafItHolds) {
-    for (bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "forwards" : "backwards");
-        Fill(8);  // one leaf: N000..N007, records 1..8
-        TDbfFile reader;
-        Open(reader);
-        auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
-        ASSERT_TRUE(index.SelectIndex("NAME"));
-        std::vector<std::int64_t> walk;
-        if (forward) index.First(); else index.Last();
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(forward ? index.Next() : index.Prev());
-            walk.push_back(index.PhysicalRecNo());
+// A reader stands in the middle of a leaf it holds; another user adds a key just ahead of
+// it in that leaf, takes out the key after that, and adds one to the leaf's end. The
+// reader's next moves see the leaf as it is now, forwards and backwards: at once when the
+// other user is another file of this process, and once a leaf as old as a read-ahead
+// block is no longer trusted when it is another process.
+TEST_F(SharedReadTest, AWalkSeesAnotherUserChangingTheLeafItHolds) {
+    for (bool inProcess : {false, true}) {
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(forward ? "forwards" : "backwards") + (inProcess ? ", this process" : ""));
+            Fill(8);  // one leaf: N000..N007, records 1..8
+            platform::TFakeClock clock;
+            TDbfFile reader;
+            Open(reader);
+            auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
+            index.SetClock(&clock);
+            ASSERT_TRUE(index.SelectIndex("NAME"));
+            std::vector<std::int64_t> walk;
+            if (forward) index.First(); else index.Last();
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(forward ? index.Next() : index.Prev());
+                walk.push_back(index.PhysicalRecNo());
+            }
+            // Forwards the reader stands on N002 (record 3), backwards on N005 (record 6).
+            auto change = [&] {
+                TDbfFile writer;
+                Open(writer);
+                IIndexFile& x = *writer.IndexFiles().at(0);
+                auto rec = [&](const char* name) { return test::RecordOf(writer, {2016, 3, 4, "7", name, 0}); };
+                x.Insert(20, rec(forward ? "N0025" : "N0045").data());
+                x.Delete(forward ? 4 : 5, rec(forward ? "N003" : "N004").data());
+                x.Insert(21, rec(forward ? "N009" : "M").data());
+                return 0;
+            };
+            if (inProcess) {
+                change();
+            } else {
+                ASSERT_EQ(test::InChild(change), 0);
+                clock.Advance(TRecordReadAhead::MaxAgeNanoseconds);
+            }
+            while (forward ? index.Next() : index.Prev()) walk.push_back(index.PhysicalRecNo());
+            EXPECT_EQ(walk, forward ? (std::vector<std::int64_t>{1, 2, 3, 20, 5, 6, 7, 8, 21})
+                                    : (std::vector<std::int64_t>{8, 7, 6, 20, 4, 3, 2, 1, 21}));
+            reader.Close();
+            std::remove(path_.c_str());
+            std::remove(test::MdxName(path_).c_str());
+            test::CreateReservations(path_);
         }
-        // Forwards the reader stands on N002 (record 3), backwards on N005 (record 6).
-        ASSERT_EQ(test::InChild([&] {
-                      TDbfFile writer;
-                      Open(writer);
-                      IIndexFile& x = *writer.IndexFiles().at(0);
-                      const std::vector<char> ahead = test::RecordOf(writer, {2016, 3, 4, "7", forward ? "N0025" : "N0045", 0});
-                      const std::vector<char> gone = test::RecordOf(writer, {2016, 3, 4, "7", forward ? "N003" : "N004", 0});
-                      const std::vector<char> last = test::RecordOf(writer, {2016, 3, 4, "7", forward ? "N009" : "M", 0});
-                      x.Insert(20, ahead.data());
-                      x.Delete(forward ? 4 : 5, gone.data());
-                      x.Insert(21, last.data());
-                      return 0;
-                  }),
-                  0);
-        while (forward ? index.Next() : index.Prev()) walk.push_back(index.PhysicalRecNo());
-        EXPECT_EQ(walk, forward ? (std::vector<std::int64_t>{1, 2, 3, 20, 5, 6, 7, 8, 21})
-                                : (std::vector<std::int64_t>{8, 7, 6, 20, 4, 3, 2, 1, 21}));
-        reader.Close();
-        std::remove(path_.c_str());
-        std::remove(test::MdxName(path_).c_str());
-        test::CreateReservations(path_);
     }
 }
 
