@@ -85,6 +85,42 @@ TEST_F(DbfEdit, BrowsingSeesWhatOthersWroteOnceItIsWritten) {
     EXPECT_EQ(Surname(*t_), "NOVOTNA");
 }
 
+// The same in the order of an index that follows the file, where the walk reads its
+// neighbours ahead as well.
+TEST_F(DbfEdit, BrowsingInIndexOrderSeesWhatOthersWroteOnceItIsWritten) {
+    t_->Close();
+    auto ordered = DbfOn(path_, "Ordered");
+    ordered->SetClock(&clock_);
+    ordered->IndexDefs().Add("D_OD", "DTOS(D_OD)", {ixExpression});
+    ordered->SetIndexName("D_OD");
+    ordered->Open();
+    ordered->First();
+    ordered->Next();  // the second record in the order of its neighbour: the block is read
+    EXPECT_EQ(Surname(*ordered), "HORVATH");
+    auto other = DbfOn(path_);
+    other->Open();
+    other->SetRecNo(4);
+    other->Edit();
+    other->FieldByName("PRIEZVISKO").SetAsString("NOVOTNA");
+    other->Post();
+    ordered->Next();
+    EXPECT_EQ(Surname(*ordered), "NOVOTNA");  // a write of this process is seen at once
+
+    const int pid = SpawnChild([&] {
+        auto c = DbfOn(path_);
+        c->Open();
+        c->SetRecNo(5);
+        c->Edit();
+        c->FieldByName("PRIEZVISKO").SetAsString("BALAZOVA");
+        c->Post();
+        return 0;
+    });
+    ASSERT_EQ(WaitChild(pid), 0);
+    clock_.Advance(TRecordReadAhead::MaxAgeNanoseconds);  // older than a block is trusted
+    ordered->Next();
+    EXPECT_EQ(Surname(*ordered), "BALAZOVA");
+}
+
 TEST_F(DbfEdit, ASecondDatasetOnTheSameFileMeetsTheRecordLock) {
     auto other = DbfOn(path_, "Query");
     other->Open();
