@@ -16,9 +16,11 @@ void PutInt64(std::uint8_t* p, std::int64_t v) { std::memcpy(p, &v, sizeof v); }
 }  // namespace
 
 bool TDbf::ReadCursorRecord(std::uint8_t* buffer, int direction) {
-    // In index order the neighbours in the file are not the next records.
-    return readAhead_->Read(cursor_->PhysicalRecNo(), reinterpret_cast<char*>(buffer + RecordPrefix),
-                            physicalOrder_ ? direction : 0);
+    char* record = reinterpret_cast<char*>(buffer + RecordPrefix);
+    // In index order the neighbours in the file are the next records only where the index
+    // follows the file.
+    if (!physicalOrder_ && direction != 0) return readAhead_->ReadNear(cursor_->PhysicalRecNo(), record);
+    return readAhead_->Read(cursor_->PhysicalRecNo(), record, direction);
 }
 
 void TDbf::NoteWrite() {

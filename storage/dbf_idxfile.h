@@ -14,9 +14,11 @@
 //                     SearchKey, GotoRecord, SequentialRecNo, SequentialRecordCount, ranges
 //
 // Shared files: the selected tag's header and root are read again before every search and
-// walk; a change of a tag runs under the tag's change lock (one byte at TagChangeLockBase
-// + the tag header's page, waiting), so that the changes of several users never cross,
-// and each node block is locked while it is changed. Blocks are allocated under the lock
+// positioning; a walk steps along its path while the tag's change count (in the tag
+// header) stays the same (storage/dbf_idxfile_walk.cpp). A change of a tag runs under the
+// tag's change lock (one byte at TagChangeLockBase + the tag header's page, waiting), so
+// that the changes of several users never cross, and each node block is locked while it
+// is changed; its end increases the change count. Blocks are allocated under the lock
 // of page 0 (the file header) and written (zero) at once, so that every page a node
 // names lies inside the file. New blocks reach the disk before the node that names them.
 //
@@ -184,6 +186,7 @@ private:
     void BeginChange(TIndexTag& t);
     void EndChange(TIndexTag& t);
     void FlushPath(TIndexTag& t);
+    void CountChange(TIndexTag& t);
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;
     void UpdateRange(std::size_t& begin, std::size_t& end) const;
@@ -215,6 +218,12 @@ private:
     bool InRange(TIndexTag& t, const char* key);
     bool OnEntry(TIndexTag& t) const;
     void CountWalkStep(TIndexTag& t);
+    bool TracksChanges(const TIndexTag& t) const;
+    bool TagUnchanged(TIndexTag& t);
+    bool CountRecent(TIndexTag& t) const;
+    void NoteCountRead(TIndexTag& t);
+    std::int64_t MonotonicNow() const;
+    class TPathRead;
 
     TDbfFile& table_;
     const platform::IClock* clock_ = nullptr;
@@ -241,6 +250,7 @@ private:
     std::vector<char> zeroBlock_;  // a new block's contents
     bool trustPath_ = false;  // a mismatch of parent and child is the file's own, not a change
     std::size_t sortBudget_ = std::size_t{64} << 20;
+    static std::uint64_t changeGeneration_;  // changes of tags by this process, in shared use
 };
 
 }  // namespace lodgera::storage

@@ -72,6 +72,7 @@ private:
 void TIndexFile::BeginChange(TIndexTag& t) {
     if (t.ChangeDepth == 0 && NeedLocks() && !LockSection(TagChangeLockBase + t.HeaderPage, 1, true))
         RaiseLockFailure();  // nothing changed
+    if (t.ChangeDepth == 0) t.HeaderReadInChange = false;
     ++t.ChangeDepth;
 }
 
@@ -79,11 +80,32 @@ void TIndexFile::EndChange(TIndexTag& t) {
     if (--t.ChangeDepth > 0 || !NeedLocks()) return;
     try {
         FlushPath(t);
+        CountChange(t);
     } catch (...) {
         UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
         throw;
     }
     UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
+}
+
+// The tag's change count goes up once per change in shared use, after the change's blocks
+// are written and before its lock goes (the readers' side: storage/dbf_idxfile_walk.cpp).
+// It counts on from the file's count as read under the lock (other users count too). This
+// object's own path is found again on its next move, as the change may have moved it.
+void TIndexFile::CountChange(TIndexTag& t) {
+    t.PathKnown = false;
+    ++changeGeneration_;  // the walks of this process's other index files read the count
+    if (IsSingleIndex()) return;
+    const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
+    char bytes[4] = {};
+    if (t.HeaderReadInChange)
+        PutLE32(bytes, t.View().ChangeCount());
+    else if (ReadRaw(at, bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
+        Corrupt("the header of tag \"" + t.Name + "\" lies beyond the end of the file");
+    const std::uint32_t count = GetLE32(bytes) + 1;
+    PutLE32(bytes, count);
+    t.View().SetChangeCount(count);
+    WriteRaw(at, bytes, sizeof bytes);  // a failure sets the write-error flag
 }
 
 void TIndexFile::FlushPath(TIndexTag& t) {
@@ -118,6 +140,11 @@ void TIndexFile::EndExclusive() {
 TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
         ReadTagHeader(t);
+        if (!IsSingleIndex()) {
+            t.PathChanges = t.View().ChangeCount();
+            NoteCountRead(t);
+        }
+        if (t.ChangeDepth > 0) t.HeaderReadInChange = true;
         t.Root->SetPage(t.View().RootPage(), true);
     } else {
         t.Root->SetPage(t.View().RootPage(), false);

@@ -1,23 +1,54 @@
 // TIndexFile: walking the selected tag in key order, positions and ranges.
 //
 // The cursor: before the first key (Bof), on the leaf's current entry (On), or after the
-// last key (Eof). In shared files every move first reads the tag header and root again
-// and finds the current entry anew by its key and record number, so that other users'
-// changes are seen. A walk that takes more steps than the file has entries is stopped
-// with a corruption error (a corrupt file may name one node from several parents).
+// last key (Eof). A walk that takes more steps than the file has entries is stopped with a
+// corruption error (a corrupt file may name one node from several parents).
 //
-// Readers of a shared file take no lock, so the nodes of one path are read at different
+// Shared files. Readers take no lock, so the nodes of one path are read at different
 // moments while other users change the tree. A parent holds each child's greatest key
 // (and the tag header names the root): a child that does not end with its parent's key
 // for it, or a root that the header no longer names (VerifyRoot), was changed after the
-// node above it was read, and the move starts again from the root (Fresh).
+// node above it was read, and the positioning starts again from the root (Fresh).
+//
+// Seeing other users' changes during a walk. The format keeps no sibling links and no
+// change stamp in the nodes: a node read earlier cannot tell by itself that it is stale,
+// and reading the header, the root and the path again at every move costs a whole path
+// per key. What the locks give is that every change of a tag runs under the tag's change
+// lock and writes all its blocks before the lock goes. So at the end of each change, still
+// under the lock, the writer increases a change count kept in bytes of the tag header
+// that the format leaves unused (storage/tagheader.h); a reader takes the count from the
+// tag header it reads just before the root of each path it reads from the top.
+//  - A move steps along the path it holds. When it entered another node, it reads the
+//    count again (four bytes, no block) before it reports the entry: the same count means
+//    that no change has ended since the path's top was read, so the nodes it holds and
+//    the one it read are the file's present nodes (a change that had begun then is
+//    caught by the parent-child checks above, as before, or counts when it ends).
+//  - A move within the leaf held reads nothing while the count was last found the same
+//    less than TRecordReadAhead::MaxAgeNanoseconds ago and no index file of this process
+//    has changed a tag since: the rule of the records read ahead (storage/
+//    recordreadahead.h). Readers are not synchronised with other users' writers, so a
+//    leaf that young cannot be told from one read now, and the records reported with it
+//    come from blocks of the same age. Older, the move reads the count first.
+//  - A different count, or a child that does not fit its parent, throws the step away:
+//    the move finds its entry again from the root by key and record number and steps
+//    from there. This file's own changes also make the next move find its entry again
+//    (a change leaves the path on the changed key).
+// A walk thus reads each node once per pass while the tag is unchanged, and no entry it
+// reports comes from a node that a change ended before had made stale, other than within
+// that age. Programs that change the tag without this engine's locks do not count; they
+// cannot change a tag safely beside this engine's users anyway. Single-index files have
+// no room for the count in their header: there every move reads the path again.
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <thread>
 
+#include "platform/clock.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/indextag.h"
+#include "storage/lebytes.h"
+#include "storage/recordreadahead.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage {
@@ -44,6 +75,49 @@ void TIndexFile::VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child
     if (t.Compare(parent.Key(), child.KeyOf(last)) != 0) throw TStalePath{};
 }
 
+bool TIndexFile::TracksChanges(const TIndexTag& t) const { return VerifiesPath(t) && !IsSingleIndex(); }
+
+std::uint64_t TIndexFile::changeGeneration_ = 0;
+
+std::int64_t TIndexFile::MonotonicNow() const {
+    return clock_ ? clock_->MonotonicNanoseconds() : platform::TSystemClock().MonotonicNanoseconds();
+}
+
+void TIndexFile::NoteCountRead(TIndexTag& t) {
+    t.CountReadAt = MonotonicNow();
+    t.CountGeneration = changeGeneration_;
+}
+
+// Whether the count was found the same lately enough to stand for a reading now.
+bool TIndexFile::CountRecent(TIndexTag& t) const {
+    return t.CountGeneration == changeGeneration_ &&
+           MonotonicNow() - t.CountReadAt < TRecordReadAhead::MaxAgeNanoseconds;
+}
+
+// Whether no change of the tag has ended since the top of the current path was read.
+bool TIndexFile::TagUnchanged(TIndexTag& t) {
+    char bytes[4];
+    const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
+    const std::int64_t got = ReadRaw(at, bytes, sizeof bytes);
+    if (got != static_cast<std::int64_t>(sizeof bytes) || GetLE32(bytes) != t.PathChanges) return false;
+    NoteCountRead(t);
+    return true;
+}
+
+// Marks the path as read whole when a positioning ends without an exception; a path left
+// half read is found again from the root.
+class TIndexFile::TPathRead {
+public:
+    explicit TPathRead(TIndexTag& t) : t_(t), exceptions_(std::uncaught_exceptions()) { t_.PathKnown = false; }
+    ~TPathRead() { t_.PathKnown = std::uncaught_exceptions() == exceptions_; }
+    TPathRead(const TPathRead&) = delete;
+    TPathRead& operator=(const TPathRead&) = delete;
+
+private:
+    TIndexTag& t_;
+    int exceptions_;
+};
+
 // Runs a positioning of the selected tag until it has read a consistent path. Changes of
 // a tag run under its change lock: while no one holds it, a second mismatch in a row is
 // the shape of the file itself (another program keeps inner keys otherwise), and the path
@@ -51,6 +125,7 @@ void TIndexFile::VerifyChild(TIndexTag& t, TIndexPage& parent, TIndexPage& child
 template <typename F>
 auto TIndexFile::Fresh(TIndexTag& t, F body) -> decltype(body()) {
     if (!VerifiesPath(t)) return body();
+    const TPathRead read(t);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(lang::DbfGlobals().LockWaitMilliseconds);
     for (int attempt = 1;; ++attempt) {
@@ -175,9 +250,10 @@ bool TIndexFile::Move(bool forward) {
     if (current != 0) savedKey_.assign(t.Leaf->Key(), t.Leaf->Key() + t.Geometry.KeyLen);
     const TPosition from = position_;
     const std::int64_t steps = t.WalkSteps;
-    return Fresh(t, [&] {
+    // From the path held, or (refind) from the entry found again from the root.
+    auto move = [&](bool refind) {
         bool standsOnNext = false;
-        if (NeedLocks()) {
+        if (refind) {
             if (current != 0) {
                 const int r = Find(t, savedKey_.data(), current, TSearchMode::RecordNumber, false);
                 // Gone meanwhile: the cursor stands on the entry that followed it.
@@ -205,7 +281,22 @@ bool TIndexFile::Move(bool forward) {
         }
         position_ = TPosition::On;
         return true;
-    });
+    };
+    if (TracksChanges(t) && t.PathKnown) {
+        try {
+            const bool on = move(false);
+            // More than the move's own step: it went through a parent to another node.
+            const bool entered = t.WalkSteps - steps > 1;
+            if ((!entered && CountRecent(t)) || TagUnchanged(t)) return on;
+        } catch (const TStalePath&) {
+        } catch (...) {
+            t.PathKnown = false;
+            throw;
+        }
+        position_ = from;
+        t.WalkSteps = steps;
+    }
+    return Fresh(t, [&] { return move(NeedLocks()); });
 }
 
 std::int64_t TIndexFile::PhysicalRecNo() {

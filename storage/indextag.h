@@ -29,7 +29,15 @@ struct TIndexTag {
     std::vector<char> Key;                // a record's key
     std::vector<char> OtherKey;           // the previous image's key of an update
     int ChangeDepth = 0;                  // nested changes under the tag's change lock
+    bool HeaderReadInChange = false;      // Header was read under the change lock held now
     std::int64_t WalkSteps = 0;           // steps since the cursor was placed (a cycle guard)
+    // Shared use: the tag header's change count read just before the root of the current
+    // path, and whether the path below it was read whole since (a walk may then step
+    // along it while the count stays the same).
+    std::uint32_t PathChanges = 0;
+    bool PathKnown = false;
+    std::int64_t CountReadAt = 0;        // monotonic nanoseconds when the count was last found so
+    std::uint64_t CountGeneration = 0;   // this process's changes of tags by then
 
     TTagHeader View() { return TTagHeader(Header.data()); }
     bool Unique() const { return UniqueMode == UniqueModeUnique; }

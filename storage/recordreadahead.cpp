@@ -2,6 +2,7 @@
 #include "storage/recordreadahead.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "storage/dbf_dbffile.h"
@@ -47,6 +48,18 @@ bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {
     }
     std::memcpy(dest, block_.data() + (n - first_) * length_, static_cast<std::size_t>(length_));
     return true;
+}
+
+bool TRecordReadAhead::ReadNear(std::int64_t n, char* dest) {
+    if (n < 1) return false;
+    const std::int64_t last = lastNear_;
+    lastNear_ = n;
+    if (Holds(n)) {
+        std::memcpy(dest, block_.data() + (n - first_) * length_, static_cast<std::size_t>(length_));
+        return true;
+    }
+    if (last > 0 && n != last && std::abs(n - last) < capacity_) return Read(n, dest, n > last ? 1 : -1);
+    return file_.ReadRecord(n, dest) == length_;
 }
 
 }  // namespace lodgera::storage

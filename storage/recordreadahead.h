@@ -35,6 +35,11 @@ public:
     // block of neighbours after or before n when n is not held; 0 reads n alone from the
     // disk. False when the file does not hold the whole record.
     bool Read(std::int64_t n, char* dest, int direction);
+    // Record n reached in another order than the file's (an index's): served from the
+    // block when held; otherwise a block of neighbours is read when n lies within a block
+    // of the record asked for before (the order follows the file there, as an index on
+    // the arrival of entries does), else n alone.
+    bool ReadNear(std::int64_t n, char* dest);
     void Invalidate() { count_ = 0; }
 
     // Every record write of a table dataset of this process calls this.
@@ -52,6 +57,7 @@ private:
     std::int64_t count_ = 0;  // whole records held
     std::uint64_t generation_ = 0;
     std::int64_t readAt_ = 0;  // monotonic nanoseconds
+    std::int64_t lastNear_ = 0;  // the record ReadNear was asked for last
 
     static std::uint64_t writeGeneration_;
 };

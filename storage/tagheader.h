@@ -18,6 +18,10 @@
 //  246      1   key present (1)
 //  248      4   first node (0, not maintained)
 //  252      4   last node (0, not maintained)
+//  256    768   0, except (production index only):
+// 1020      4   change count: increased by every change of the tag made in shared use, so
+//               that a reader walking the tag learns that its path may be stale (see
+//               storage/dbf_idxfile_walk.cpp); other programs leave it 0 or as it is
 #pragma once
 
 #include <cstdint>
@@ -35,6 +39,7 @@ inline constexpr std::uint8_t UniqueModeNormal = 0;
 inline constexpr std::uint8_t UniqueModeUnique = 1;
 inline constexpr std::uint8_t UniqueModeDistinct = 0x21;
 inline constexpr int MaxExpressionLength = 219;
+inline constexpr int TagChangeCountOffset = 1020;
 
 class TTagHeader {
 public:
@@ -55,6 +60,9 @@ public:
     void SetKeyRecLen(int v) { PutLE16(p_ + 18, static_cast<std::uint32_t>(v)); }
     std::uint8_t UniqueMode() const { return static_cast<std::uint8_t>(p_[23]); }
     std::string Expression() const;
+    // REQUIRES: p holds the whole 1024-byte block of a production index's tag header.
+    std::uint32_t ChangeCount() const { return GetLE32(p_ + TagChangeCountOffset); }
+    void SetChangeCount(std::uint32_t v) { PutLE32(p_ + TagChangeCountOffset, v); }
 
     // Writes a new tag's description (the root page and counter are left alone).
     void Fill(std::uint8_t keyFormat, char keyType, std::uint8_t uniqueMode, int keyLen, int keyRecLen,

@@ -2,6 +2,8 @@
 // re-reading at edit, post, append, cancel, delete and their failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "platform/clock.h"
@@ -17,6 +19,13 @@ namespace {
 class DbfEdit : public ::testing::Test {
 protected:
     void SetUp() override {
+        WriteTable();
+        t_ = DbfOn(path_, "THostia");
+        t_->SetClock(&clock_);
+        t_->Open();
+    }
+    void WriteTable() {
+        std::remove(dir_.Path("HOSTIA.MDX").c_str());
         TTestTable(GuestFields())
             .Add({"NOVAK", "Jan", "20160301", "1"})
             .Add({"KRAL", "Eva", "20160302", "2"}, true)
@@ -24,9 +33,6 @@ protected:
             .Add({"NOVOTNY", "Peter", "20160304", "4"})
             .Add({"BALAZ", "Jana", "20160305", "5"})
             .Write(path_);
-        t_ = DbfOn(path_, "THostia");
-        t_->SetClock(&clock_);
-        t_->Open();
     }
     std::string Surname(TDbf& t) { return t.FieldByName("PRIEZVISKO").AsString(); }
     std::string Stored(int recNo) {
@@ -59,30 +65,46 @@ TEST_F(DbfEdit, EditReadsTheRecordAsItIsOnDiskNow) {
     t_->Cancel();
 }
 
+// The walk reads its neighbours ahead, in the file's order and in the order of an index
+// that follows the file.
 TEST_F(DbfEdit, BrowsingSeesWhatOthersWroteOnceItIsWritten) {
-    t_->First();  // the walk reads its neighbours ahead
-    auto other = DbfOn(path_);
-    other->Open();
-    other->SetRecNo(3);
-    other->Edit();
-    other->FieldByName("PRIEZVISKO").SetAsString("HORVAT");
-    other->Post();
-    t_->Next();
-    EXPECT_EQ(Surname(*t_), "HORVAT");  // a write of this process is seen at once
+    t_->Close();
+    for (const char* index : {"", "D_OD"}) {
+        SCOPED_TRACE(*index ? "index order" : "file order");
+        WriteTable();
+        auto walk = DbfOn(path_, "Walk");
+        walk->SetClock(&clock_);
+        if (*index) {
+            walk->IndexDefs().Add("D_OD", "DTOS(D_OD)", {ixExpression});
+            walk->SetIndexName("D_OD");
+        }
+        walk->Open();
+        walk->First();
+        walk->Next();
+        EXPECT_EQ(Surname(*walk), "HORVATH");
+        auto other = DbfOn(path_);
+        other->Open();
+        other->SetRecNo(4);
+        other->Edit();
+        other->FieldByName("PRIEZVISKO").SetAsString("NOVOTNA");
+        other->Post();
+        walk->Next();
+        EXPECT_EQ(Surname(*walk), "NOVOTNA");  // a write of this process is seen at once
 
-    const int pid = SpawnChild([&] {
-        auto c = DbfOn(path_);
-        c->Open();
-        c->SetRecNo(4);
-        c->Edit();
-        c->FieldByName("PRIEZVISKO").SetAsString("NOVOTNA");
-        c->Post();
-        return 0;
-    });
-    ASSERT_EQ(WaitChild(pid), 0);
-    clock_.Advance(TRecordReadAhead::MaxAgeNanoseconds);  // older than a block is trusted
-    t_->Next();
-    EXPECT_EQ(Surname(*t_), "NOVOTNA");
+        const int pid = SpawnChild([&] {
+            auto c = DbfOn(path_);
+            c->Open();
+            c->SetRecNo(5);
+            c->Edit();
+            c->FieldByName("PRIEZVISKO").SetAsString("BALAZOVA");
+            c->Post();
+            return 0;
+        });
+        ASSERT_EQ(WaitChild(pid), 0);
+        clock_.Advance(TRecordReadAhead::MaxAgeNanoseconds);  // older than a block is trusted
+        walk->Next();
+        EXPECT_EQ(Surname(*walk), "BALAZOVA");
+    }
 }
 
 TEST_F(DbfEdit, ASecondDatasetOnTheSameFileMeetsTheRecordLock) {

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "platform/fault_file.h"
+#include "platform/clock.h"
 #include "storage/dbf.h"
+#include "storage/recordreadahead.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {
@@ -149,6 +151,159 @@ TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// The reader of an unchanged shared tag steps along the path it holds: each node is read
+// once per pass (the tag header at the start and at the end, and once more after Last),
+// forwards and backwards.
+// Every change made in shared use counts once in the tag header (bytes 1020..1023); an
+// exclusive user counts nothing.
+TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
+    constexpr int Records = 40;
+    Fill(Records);
+    const std::string mdx = test::MdxName(path_);
+    auto countOf = [&](int tag) {
+        const std::string bytes = ReadBytes(mdx);
+        const std::uint32_t headerPage = test::LE32At(bytes, 512 + 32 * (tag + 1));
+        return test::LE32At(bytes, headerPage * 512 + 1020);
+    };
+    EXPECT_EQ(countOf(0), 0u);
+    EXPECT_EQ(countOf(1), 0u);
+
+    platform::TFaultFileSystem fs;
+    TDbfFile reader(fs);
+    Open(reader);
+    auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
+    ASSERT_TRUE(index.SelectIndex("NAME"));
+    std::map<std::uint64_t, int> reads;
+    fs.State().FailRead = [&](std::uint64_t offset, std::size_t count) {
+        if (count == 1024 && offset >= 2048) ++reads[offset / 512];
+        return false;
+    };
+    const std::uint32_t headerPage = test::LE32At(ReadBytes(mdx), 512 + 32);
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forwards" : "backwards");
+        reads.clear();
+        const std::vector<std::int64_t> walk = forward ? test::Walk(index) : test::WalkBack(index);
+        ASSERT_EQ(walk.size(), static_cast<std::size_t>(Records));
+        EXPECT_EQ(walk.front(), forward ? 1 : Records);
+        EXPECT_EQ(reads[headerPage], forward ? 2 : 3);
+        reads.erase(headerPage);
+        EXPECT_GE(reads.size(), static_cast<std::size_t>(Records / 9 + 1));  // the root and every leaf
+        for (const auto& [page, times] : reads) EXPECT_EQ(times, 1) << "page " << page;
+    }
+    fs.State().FailRead = nullptr;
+
+    ASSERT_EQ(test::InChild([&] {
+                  TDbfFile writer;
+                  Open(writer);
+                  Add(writer, "N0005", 100);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(countOf(0), 1u);
+    EXPECT_EQ(countOf(1), 1u);
+}
+
+// A reader stands in the middle of a leaf it holds; another user adds a key just ahead of
+// it in that leaf, takes out the key after that, and adds one to the leaf's end. The
+// reader's next moves see the leaf as it is now, forwards and backwards: at once when the
+// other user is another file of this process, and once a leaf as old as a read-ahead
+// block is no longer trusted when it is another process.
+TEST_F(SharedReadTest, AWalkSeesAnotherUserChangingTheLeafItHolds) {
+    for (bool inProcess : {false, true}) {
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(forward ? "forwards" : "backwards") + (inProcess ? ", this process" : ""));
+            Fill(8);  // one leaf: N000..N007, records 1..8
+            platform::TFakeClock clock;
+            TDbfFile reader;
+            Open(reader);
+            auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
+            index.SetClock(&clock);
+            ASSERT_TRUE(index.SelectIndex("NAME"));
+            std::vector<std::int64_t> walk;
+            if (forward) index.First(); else index.Last();
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(forward ? index.Next() : index.Prev());
+                walk.push_back(index.PhysicalRecNo());
+            }
+            // Forwards the reader stands on N002 (record 3), backwards on N005 (record 6).
+            auto change = [&] {
+                TDbfFile writer;
+                Open(writer);
+                IIndexFile& x = *writer.IndexFiles().at(0);
+                auto rec = [&](const char* name) { return test::RecordOf(writer, {2016, 3, 4, "7", name, 0}); };
+                x.Insert(20, rec(forward ? "N0025" : "N0045").data());
+                x.Delete(forward ? 4 : 5, rec(forward ? "N003" : "N004").data());
+                x.Insert(21, rec(forward ? "N009" : "M").data());
+                return 0;
+            };
+            if (inProcess) {
+                change();
+            } else {
+                ASSERT_EQ(test::InChild(change), 0);
+                clock.Advance(TRecordReadAhead::MaxAgeNanoseconds);
+            }
+            while (forward ? index.Next() : index.Prev()) walk.push_back(index.PhysicalRecNo());
+            EXPECT_EQ(walk, forward ? (std::vector<std::int64_t>{1, 2, 3, 20, 5, 6, 7, 8, 21})
+                                    : (std::vector<std::int64_t>{8, 7, 6, 20, 4, 3, 2, 1, 21}));
+            reader.Close();
+            std::remove(path_.c_str());
+            std::remove(test::MdxName(path_).c_str());
+            test::CreateReservations(path_);
+        }
+    }
+}
+
+// One process adds and removes keys all over the tag (leaves split, empty, leave their
+// parents) while another walks it again and again, both ways. Every walk lists the keys
+// that stay in key order, each once, and a passing key at most once, in its place.
+TEST_F(SharedReadTest, WalksStayInOrderWhileAnotherProcessAddsAndRemovesKeys) {
+    constexpr int Records = 60, Changes = 1500;
+    Fill(Records);
+    const std::string done = dir_.Path("done");
+    // The passing key of number 1000 + k sorts just after the record k % Records + 1.
+    auto passing = [](TDbfFile& t, int k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03dx%04d", k % Records, k);
+        return test::RecordOf(t, {2016, 3, 4, "7", name, 0});
+    };
+    const int writer = test::SpawnChild([&] {
+        TDbfFile t;
+        Open(t);
+        IIndexFile& x = *t.IndexFiles().at(0);
+        for (int k = 0; k < Changes; ++k) {
+            const int key = (k * 37) % Changes;
+            x.Insert(1000 + key, passing(t, key).data());
+            if (k >= 20) {
+                const int old = ((k - 20) * 37) % Changes;
+                x.Delete(1000 + old, passing(t, old).data());
+            }
+        }
+        WriteBytes(done, "");
+        return 0;
+    });
+    TDbfFile reader;
+    Open(reader, TPagedFileMode::pfReadOnly);
+    auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
+    ASSERT_TRUE(index.SelectIndex("NAME"));
+    int walks = 0;
+    for (bool finished = false; !finished && walks < 5000; ++walks) {
+        finished = access(done.c_str(), F_OK) == 0;  // one more walk after the last change
+        const bool forward = walks % 2 == 0;
+        std::vector<std::int64_t> walk = forward ? test::Walk(index) : test::WalkBack(index);
+        if (!forward) std::reverse(walk.begin(), walk.end());
+        std::vector<int> places;  // record r at 2r, passing key 1000 + k at 2(k % Records + 1) + 1
+        std::set<std::int64_t> seen;
+        for (std::int64_t r : walk) {
+            ASSERT_TRUE(seen.insert(r).second) << "record " << r << " twice in walk " << walks;
+            places.push_back(r < 1000 ? 2 * static_cast<int>(r) : 2 * (static_cast<int>(r - 1000) % Records + 1) + 1);
+        }
+        for (std::int64_t r = 1; r <= Records; ++r) ASSERT_TRUE(seen.count(r)) << "record " << r << " missing";
+        ASSERT_TRUE(std::is_sorted(places.begin(), places.end())) << "walk " << walks << " out of order";
+    }
+    EXPECT_EQ(test::WaitChild(writer), 0);
+    EXPECT_GT(walks, 2);
 }
 
 // Writers append with the index kept in step while readers walk the table physically and
