@@ -42,6 +42,7 @@ public:
     void Unlock(std::uint64_t offset, std::uint64_t length) override {
         state_->Locks.push_back({false, offset, length, false});
         base_->Unlock(offset, length);
+        if (state_->AfterUnlock) state_->AfterUnlock(offset, length);
     }
     bool LockedByOther(std::uint64_t offset, std::uint64_t length) override {
         return base_->LockedByOther(offset, length);

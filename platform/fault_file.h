@@ -1,6 +1,6 @@
 // A file system for tests that passes calls to a real one and can inject I/O faults
 // (failed, short or stopped writes, failed reads, truncations and syncs, refused locks)
-// and records every lock call of its files.
+// and records every lock call of its files (a hook runs right after each unlock).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,9 @@ public:
         // A lock for which this answers true is refused by the system (TLockResult::Failed),
         // as on a file system without lock support.
         std::function<bool(std::uint64_t offset, std::uint64_t length)> RefuseLock;
+        // Called after every unlock, once the range is free (a test lets another process
+        // in at exactly that moment).
+        std::function<void(std::uint64_t offset, std::uint64_t length)> AfterUnlock;
         // Set (by a hook, or by the test) when the process is to be taken as stopped: from
         // then on nothing reaches the files any more (writes, truncations, syncs, renames
         // and removals fail), and the files keep what was written before.

@@ -15,6 +15,7 @@
 #include "platform/fault_file.h"
 #include "storage/dbf.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/lebytes.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {
@@ -286,6 +287,82 @@ TEST_F(SharedWriteTest, ProcessesSplittingDifferentTagsAtOnceKeepTheIndexSound) 
     std::vector<std::string> problems;
     EXPECT_EQ(Walk("DESC", &problems).size(), 903u);
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The moment between two allocations, made deterministic: one process adds records until a
+// split of D_OD allocates a block; right when that allocation lets the file header's lock
+// go, a second process renames records (a change of NAME only, so it needs no lock the
+// first one holds) until it has allocated blocks too, and only then does the first go on.
+// The second must find the first one's block already in the file.
+TEST_F(SharedWriteTest, AnAllocationRightAfterAnotherOneFindsItsBlockInTheFile) {
+    // The tag-table entry of D_OD (second entry, 32 bytes each after 512 + 32): the page of
+    // its tag header names the tag's change lock.
+    const std::string header = ReadBytes(mdx_).substr(0, 2048);
+    ASSERT_EQ(header.substr(576 + 4, 5), std::string("D_OD\0", 5));
+    const std::uint64_t dodChange = TagChangeLockBase + GetLE32(header.data() + 576);
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const int renamer = test::SpawnChild([&] {
+        alarm(60);  // a wait without end fails the test instead of hanging it
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 1) return 3;
+        TDbfFile t;
+        Open(t);
+        const std::size_t size = ReadBytes(mdx_).size();
+        std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+        try {
+            // Names that sort first: the first leaf of NAME fills and splits.
+            for (int n = 1; n <= 20; ++n) {
+                t.LockRecord(n, rec.data());
+                t.SetFieldData(*t.FindField("NAME"), rec.data(), TFieldValue::OfText("A" + std::to_string(10 + n)));
+                t.WriteRecordBack(n, rec.data());
+            }
+        } catch (const EDbfError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 4;
+        }
+        return ReadBytes(mdx_).size() > size ? 0 : 5;  // 5: it allocated nothing, the test shows nothing
+    });
+    close(go[0]);
+
+    platform::TFaultFileSystem fs;
+    TDbfFile t(fs);
+    Open(t);
+    auto held = [&](std::uint64_t offset) {
+        const std::vector<platform::TFaultFileSystem::TLockCall>& calls = fs.State().Locks;
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+            if (c->Offset == offset) return c->Lock;
+        return false;
+    };
+    bool allocated = false;
+    int code = -1;
+    fs.State().AfterUnlock = [&](std::uint64_t offset, std::uint64_t length) {
+        if (allocated || offset != 0 || length != 512 || !held(dodChange)) return;
+        allocated = true;
+        code = write(go[1], "g", 1) == 1 ? test::WaitChild(renamer) : -2;
+    };
+    int added = 0;
+    std::string failure;
+    try {
+        for (; added < 200 && !allocated; ++added) Add(t, "P" + std::to_string(added), added);
+    } catch (const EDbfError& e) {
+        failure = e.what();
+    }
+    fs.State().AfterUnlock = nullptr;
+    close(go[1]);
+    if (!allocated) test::WaitChild(renamer);
+    ASSERT_TRUE(allocated);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(failure, "");
+
+    std::vector<std::string> problems;
+    const std::vector<std::int64_t> walk = Walk("NAME", &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(walk.size(), static_cast<std::size_t>(3 + added));
+    for (std::int64_t n = 1; n <= 20; ++n) EXPECT_EQ(walk[static_cast<std::size_t>(n - 1)], n);
+    EXPECT_EQ(Walk("D_OD").size(), static_cast<std::size_t>(3 + added));
 }
 
 }  // namespace
