@@ -187,6 +187,8 @@ private:
     void EndChange(TIndexTag& t);
     void FlushPath(TIndexTag& t);
     void CountChange(TIndexTag& t);
+    void MarkChangeBegun(TIndexTag& t);
+    static std::uint64_t ChangeCountOffset(const TIndexTag& t);
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;
     void UpdateRange(std::size_t& begin, std::size_t& end) const;
@@ -220,6 +222,9 @@ private:
     void CountWalkStep(TIndexTag& t);
     bool TracksChanges(const TIndexTag& t) const;
     bool TagUnchanged(TIndexTag& t);
+    bool PathSettled(TIndexTag& t);
+    template <typename F>
+    auto Settled(TIndexTag& t, F body) -> decltype(body());
     bool CountRecent(TIndexTag& t) const;
     void NoteCountRead(TIndexTag& t);
     std::int64_t MonotonicNow() const;

@@ -14,15 +14,18 @@
 // change stamp in the nodes: a node read earlier cannot tell by itself that it is stale,
 // and reading the header, the root and the path again at every move costs a whole path
 // per key. What the locks give is that every change of a tag runs under the tag's change
-// lock and writes all its blocks before the lock goes. So at the end of each change, still
-// under the lock, the writer increases a change count kept in bytes of the tag header
-// that the format leaves unused (storage/tagheader.h); a reader takes the count from the
-// tag header it reads just before the root of each path it reads from the top.
+// lock and writes all its blocks before the lock goes. So the writer keeps a change count
+// in bytes of the tag header that the format leaves unused (storage/tagheader.h) as a
+// sequence lock: odd from before the change's first block write until after its last
+// (storage/dbf_idxfile_tree.cpp). A reader takes the count from the tag header it reads
+// just before the root of each path it reads from the top, and reads it again (four bytes,
+// no block) when the positioning is done: the same even count means that no change
+// overlapped the reading, so every node of the path is the file's present node. Otherwise
+// the path is read again; a node that looked corrupt is only reported when the count says
+// that no change overlapped its reading. An odd count that no change lock holds was left
+// by a writer that stopped half-way, and counts as settled.
 //  - A move steps along the path it holds. When it entered another node, it reads the
-//    count again (four bytes, no block) before it reports the entry: the same count means
-//    that no change has ended since the path's top was read, so the nodes it holds and
-//    the one it read are the file's present nodes (a change that had begun then is
-//    caught by the parent-child checks above, as before, or counts when it ends).
+//    count again before it reports the entry, as above.
 //  - A move within the leaf held reads nothing while the count was last found the same
 //    less than TRecordReadAhead::MaxAgeNanoseconds ago and no index file of this process
 //    has changed a tag since: the rule of the records read ahead (storage/
@@ -34,14 +37,15 @@
 //    from there. This file's own changes also make the next move find its entry again
 //    (a change leaves the path on the changed key).
 // A walk thus reads each node once per pass while the tag is unchanged, and no entry it
-// reports comes from a node that a change ended before had made stale, other than within
-// that age. Programs that change the tag without this engine's locks do not count; they
+// reports comes from a node that a change had made stale or had half written, other than
+// within that age. Programs that change the tag without this engine's locks do not count; they
 // cannot change a tag safely beside this engine's users anyway. Single-index files have
 // no room for the count in their header: there every move reads the path again.
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <type_traits>
 
 #include "platform/clock.h"
 #include "storage/dbf_dbffile.h"
@@ -97,11 +101,37 @@ bool TIndexFile::CountRecent(TIndexTag& t) const {
 // Whether no change of the tag has ended since the top of the current path was read.
 bool TIndexFile::TagUnchanged(TIndexTag& t) {
     char bytes[4];
-    const std::uint64_t at = static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
-    const std::int64_t got = ReadRaw(at, bytes, sizeof bytes);
+    const std::int64_t got = ReadRaw(ChangeCountOffset(t), bytes, sizeof bytes);
     if (got != static_cast<std::int64_t>(sizeof bytes) || GetLE32(bytes) != t.PathChanges) return false;
     NoteCountRead(t);
     return true;
+}
+
+// Whether the path read since the count was last taken from the tag header is the file's
+// present tree: the count is the same, and even or left odd by a writer that stopped.
+bool TIndexFile::PathSettled(TIndexTag& t) {
+    if (!TracksChanges(t)) return true;
+    if (!TagUnchanged(t)) return false;
+    return t.PathChanges % 2 == 0 || !SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1);
+}
+
+// Runs a reading of the tree; a reading that another user's change overlapped is thrown
+// away (TStalePath), also when it met a node that looked corrupt.
+template <typename F>
+auto TIndexFile::Settled(TIndexTag& t, F body) -> decltype(body()) {
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            if (!PathSettled(t)) throw TStalePath{};
+        } else {
+            auto result = body();
+            if (!PathSettled(t)) throw TStalePath{};
+            return result;
+        }
+    } catch (const EDbfError&) {
+        if (!PathSettled(t)) throw TStalePath{};
+        throw;
+    }
 }
 
 // Marks the path as read whole when a positioning ends without an exception; a path left
@@ -130,10 +160,16 @@ auto TIndexFile::Fresh(TIndexTag& t, F body) -> decltype(body()) {
                           std::chrono::milliseconds(lang::DbfGlobals().LockWaitMilliseconds);
     for (int attempt = 1;; ++attempt) {
         try {
-            return body();
+            return Settled(t, body);
         } catch (const TStalePath&) {
         }
         if (attempt == 1) continue;
+        // While the count moves, others are changing the tag: read again, never trust.
+        if (TracksChanges(t) && !TagUnchanged(t)) {
+            if (std::chrono::steady_clock::now() > deadline) throw EDbfError(msg::LockTimeout(FileName()));
+            if (attempt > 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
         if (!SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1)) {
             trustPath_ = true;
             struct TReset {
@@ -287,8 +323,16 @@ bool TIndexFile::Move(bool forward) {
             const bool on = move(false);
             // More than the move's own step: it went through a parent to another node.
             const bool entered = t.WalkSteps - steps > 1;
-            if ((!entered && CountRecent(t)) || TagUnchanged(t)) return on;
+            // The end of the walk is a fact about the whole tree, not the leaf held: it is
+            // only reported with the count read now.
+            if ((on && !entered && CountRecent(t)) || TagUnchanged(t)) return on;
         } catch (const TStalePath&) {
+        } catch (const EDbfError&) {
+            // A node that looks corrupt may be one that a change overlapped: read again.
+            if (TagUnchanged(t)) {
+                t.PathKnown = false;
+                throw;
+            }
         } catch (...) {
             t.PathKnown = false;
             throw;
