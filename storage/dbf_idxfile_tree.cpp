@@ -70,6 +70,7 @@ private:
 };
 
 void TIndexFile::BeginChange(TIndexTag& t) {
+    if (t.ChangeDepth == 0) t.HeaderReadInChange = false;
     if (t.ChangeDepth == 0 && NeedLocks()) {
         if (!LockSection(TagChangeLockBase + t.HeaderPage, 1, true)) RaiseLockFailure();  // nothing changed
         try {
@@ -79,7 +80,6 @@ void TIndexFile::BeginChange(TIndexTag& t) {
             throw;
         }
     }
-    if (t.ChangeDepth == 0) t.HeaderReadInChange = false;
     ++t.ChangeDepth;
 }
 
@@ -95,27 +95,20 @@ void TIndexFile::EndChange(TIndexTag& t) {
     UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
 }
 
-// The tag's change count works as a sequence lock for the readers, who take no lock
-// (their side: storage/dbf_idxfile_walk.cpp). Under the change lock, before any block of
-// the change is written, the count is made odd; after the change's blocks are written and
-// before the lock goes, it is made even again. A reader whose path was read while the
-// count stayed the same and even read no block of an unfinished change. The count goes on
-// from the file's count as read under the lock (other users count too); an odd count left
-// by a writer that stopped half-way is taken on to the next odd number.
+// The tag's change count goes up once per change in shared use, after the change's blocks
+// are written and before its lock goes; with the change lock it tells readers, who take no
+// lock, whether a change overlapped their reading (their side: storage/dbf_idxfile_walk.cpp).
+// It counts on from the file's count as read under the lock (other users count too).
 std::uint64_t TIndexFile::ChangeCountOffset(const TIndexTag& t) {
     return static_cast<std::uint64_t>(t.HeaderPage) * 512 + TagChangeCountOffset;
 }
 
+// The tag header is read here, under the lock, once for the whole change (Root reads it
+// again only outside changes); the count at the change's end goes on from it.
 void TIndexFile::MarkChangeBegun(TIndexTag& t) {
     if (IsSingleIndex()) return;
-    char bytes[4] = {};
-    if (ReadRaw(ChangeCountOffset(t), bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
-        Corrupt("the header of tag \"" + t.Name + "\" lies beyond the end of the file");
-    const std::uint32_t count = GetLE32(bytes);
-    const std::uint32_t odd = count % 2 == 0 ? count + 1 : count + 2;
-    PutLE32(bytes, odd);
-    t.View().SetChangeCount(odd);  // a header written during the change carries it too
-    WriteRaw(ChangeCountOffset(t), bytes, sizeof bytes);  // a failure sets the write-error flag
+    ReadTagHeader(t);
+    t.HeaderReadInChange = true;
 }
 
 // This object's own path is found again on its next move, as the change may have moved it.
@@ -123,8 +116,6 @@ void TIndexFile::CountChange(TIndexTag& t) {
     t.PathKnown = false;
     ++changeGeneration_;  // the walks of this process's other index files read the count
     if (IsSingleIndex()) return;
-    // The header in memory holds the odd count of the change's beginning, also when it was
-    // read again during the change.
     char bytes[4] = {};
     const std::uint32_t count = t.View().ChangeCount() + 1;
     PutLE32(bytes, count);
@@ -163,7 +154,7 @@ void TIndexFile::EndExclusive() {
 
 TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
-        ReadTagHeader(t);
+        if (t.ChangeDepth == 0 || !t.HeaderReadInChange) ReadTagHeader(t);
         if (!IsSingleIndex()) {
             t.PathChanges = t.View().ChangeCount();
             NoteCountRead(t);

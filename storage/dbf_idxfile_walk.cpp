@@ -14,18 +14,19 @@
 // change stamp in the nodes: a node read earlier cannot tell by itself that it is stale,
 // and reading the header, the root and the path again at every move costs a whole path
 // per key. What the locks give is that every change of a tag runs under the tag's change
-// lock and writes all its blocks before the lock goes. So the writer keeps a change count
-// in bytes of the tag header that the format leaves unused (storage/tagheader.h) as a
-// sequence lock: odd from before the change's first block write until after its last
-// (storage/dbf_idxfile_tree.cpp). A reader takes the count from the tag header it reads
-// just before the root of each path it reads from the top, and reads it again (four bytes,
-// no block) when the positioning is done: the same even count means that no change
-// overlapped the reading, so every node of the path is the file's present node. Otherwise
-// the path is read again; a node that looked corrupt is only reported when the count says
-// that no change overlapped its reading. An odd count that no change lock holds was left
-// by a writer that stopped half-way, and counts as settled.
-//  - A move steps along the path it holds. When it entered another node, it reads the
-//    count again before it reports the entry, as above.
+// lock and writes all its blocks before the lock goes. So at the end of each change, still
+// under the lock, the writer increases a change count kept in bytes of the tag header that
+// the format leaves unused (storage/tagheader.h). A reader takes the count from the tag
+// header it reads just before the root of each path it reads from the top, and when the
+// positioning is done it reads the count again (four bytes, no block) and asks whether
+// another user holds the tag's change lock: the same count and no lock held mean that no
+// change overlapped the reading (one that had begun before still held the lock; one that
+// ended meanwhile raised the count), so every node of the path is the file's present node.
+// Otherwise the path is read again; a node that looked corrupt is only reported when no
+// change overlapped its reading. (Within this process no change can overlap a reading;
+// its changes are seen through a process-wide generation, below.)
+//  - A move steps along the path it holds. When it entered another node, it checks the
+//    count and the lock again before it reports the entry, as above.
 //  - A move within the leaf held reads nothing while the count was last found the same
 //    less than TRecordReadAhead::MaxAgeNanoseconds ago and no index file of this process
 //    has changed a tag since: the rule of the records read ahead (storage/
@@ -108,11 +109,10 @@ bool TIndexFile::TagUnchanged(TIndexTag& t) {
 }
 
 // Whether the path read since the count was last taken from the tag header is the file's
-// present tree: the count is the same, and even or left odd by a writer that stopped.
+// present tree: the count is the same and no other user is changing the tag.
 bool TIndexFile::PathSettled(TIndexTag& t) {
     if (!TracksChanges(t)) return true;
-    if (!TagUnchanged(t)) return false;
-    return t.PathChanges % 2 == 0 || !SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1);
+    return TagUnchanged(t) && !SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1);
 }
 
 // Runs a reading of the tree; a reading that another user's change overlapped is thrown
@@ -325,11 +325,11 @@ bool TIndexFile::Move(bool forward) {
             const bool entered = t.WalkSteps - steps > 1;
             // The end of the walk is a fact about the whole tree, not the leaf held: it is
             // only reported with the count read now.
-            if ((on && !entered && CountRecent(t)) || TagUnchanged(t)) return on;
+            if ((on && !entered && CountRecent(t)) || PathSettled(t)) return on;
         } catch (const TStalePath&) {
         } catch (const EDbfError&) {
             // A node that looks corrupt may be one that a change overlapped: read again.
-            if (TagUnchanged(t)) {
+            if (PathSettled(t)) {
                 t.PathKnown = false;
                 throw;
             }

@@ -156,8 +156,8 @@ TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
 // The reader of an unchanged shared tag steps along the path it holds: each node is read
 // once per pass (the tag header at the start and at the end, and once more after Last),
 // forwards and backwards.
-// Every change made in shared use counts twice in the tag header (bytes 1020..1023: odd
-// while it is under way); an exclusive user counts nothing.
+// Every change made in shared use counts once in the tag header (bytes 1020..1023); an
+// exclusive user counts nothing.
 TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
     constexpr int Records = 40;
     Fill(Records);
@@ -201,21 +201,8 @@ TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
                   return 0;
               }),
               0);
-    // Odd while the change was under way, even again after it: one change counts two.
-    EXPECT_EQ(countOf(0), 2u);
-    EXPECT_EQ(countOf(1), 2u);
-
-    // An odd count that no change holds (a writer stopped half-way) does not stop readers,
-    // and the next change goes on from it to an even count.
-    {
-        std::string bytes = ReadBytes(mdx);
-        bytes[headerPage * 512 + 1020] = 7;
-        WriteBytes(mdx, bytes);
-    }
-    EXPECT_EQ(test::Walk(index).size(), static_cast<std::size_t>(Records + 1));
-    EXPECT_EQ(test::WalkBack(index).size(), static_cast<std::size_t>(Records + 1));
-    Add(reader, "N0006", 101);
-    EXPECT_EQ(countOf(0), 10u);
+    EXPECT_EQ(countOf(0), 1u);
+    EXPECT_EQ(countOf(1), 1u);
 }
 
 // A reader stands in the middle of a leaf it holds; another user adds a key just ahead of
