@@ -11,6 +11,21 @@ enum TFieldType : int {
     ftLargeint
 };
 
+// Whether values of the type are numbers (shown right-aligned, computed as numbers).
+constexpr bool IsNumericFieldType(TFieldType type) {
+    switch (type) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftAutoInc:
+        case ftLargeint: return true;
+        default: return false;
+    }
+}
+
 // Where a field's value lives: in the stored record, or computed by OnCalcFields.
 enum TFieldKind { fkData, fkCalculated };
 

@@ -21,20 +21,6 @@ private:
     int& count_;
 };
 
-bool IsNumeric(db::TFieldType type) {
-    switch (type) {
-        case db::ftSmallint:
-        case db::ftInteger:
-        case db::ftWord:
-        case db::ftFloat:
-        case db::ftCurrency:
-        case db::ftBCD:
-        case db::ftAutoInc:
-        case db::ftLargeint: return true;
-        default: return false;
-    }
-}
-
 // Characters the field's text takes at most, for the default column width.
 int DisplayChars(const db::TField& field) {
     switch (field.DataType()) {
@@ -367,7 +353,7 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole: return CellText(index.row(), index.column());
         case Qt::TextAlignmentRole: {
             const db::TField* f = ColumnField(index.column());
-            if (f && IsNumeric(f->DataType())) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            if (f && db::IsNumericFieldType(f->DataType())) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         }
         default: return {};

@@ -187,7 +187,7 @@ private:
     void EndChange(TIndexTag& t);
     void FlushPath(TIndexTag& t);
     void CountChange(TIndexTag& t);
-    void MarkChangeBegun(TIndexTag& t);
+    void ReadHeaderForChange(TIndexTag& t);
     static std::uint64_t ChangeCountOffset(const TIndexTag& t);
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;

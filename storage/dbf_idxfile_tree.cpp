@@ -74,7 +74,7 @@ void TIndexFile::BeginChange(TIndexTag& t) {
     if (t.ChangeDepth == 0 && NeedLocks()) {
         if (!LockSection(TagChangeLockBase + t.HeaderPage, 1, true)) RaiseLockFailure();  // nothing changed
         try {
-            MarkChangeBegun(t);
+            ReadHeaderForChange(t);
         } catch (...) {
             UnlockSection(TagChangeLockBase + t.HeaderPage, 1);
             throw;
@@ -105,8 +105,7 @@ std::uint64_t TIndexFile::ChangeCountOffset(const TIndexTag& t) {
 
 // The tag header is read here, under the lock, once for the whole change (Root reads it
 // again only outside changes); the count at the change's end goes on from it.
-void TIndexFile::MarkChangeBegun(TIndexTag& t) {
-    if (IsSingleIndex()) return;
+void TIndexFile::ReadHeaderForChange(TIndexTag& t) {
     ReadTagHeader(t);
     t.HeaderReadInChange = true;
 }

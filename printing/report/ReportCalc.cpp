@@ -75,20 +75,12 @@ void TReportCalc::Accumulate() {
 
 TRValue TReportCalc::FieldValue(int index) const {
     const db::TField& field = *fields_[static_cast<std::size_t>(index)];
+    if (db::IsNumericFieldType(field.DataType())) return field.IsNull() ? TRValue{} : TRValue::Number(field.AsFloat());
     switch (field.DataType()) {
         case db::ftDate:
         case db::ftDateTime:
         case db::ftTime:
             return TRValue::Date(field.AsDateTime(), field.IsNull());
-        case db::ftSmallint:
-        case db::ftInteger:
-        case db::ftWord:
-        case db::ftFloat:
-        case db::ftCurrency:
-        case db::ftBCD:
-        case db::ftAutoInc:
-        case db::ftLargeint:
-            return field.IsNull() ? TRValue{} : TRValue::Number(field.AsFloat());
         case db::ftBoolean:
             return TRValue::Bool(field.AsBoolean());
         default:
