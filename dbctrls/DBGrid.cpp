@@ -1,9 +1,11 @@
 #include "dbctrls/DBGrid.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "dbctrls/DeleteQuestion.h"
@@ -26,6 +28,29 @@ public:
         TDBGridModel* model = &model_;
         QObject::connect(editor, &QLineEdit::textEdited, editor, [model] { model->EditCurrent(); });
         return editor;
+    }
+
+    // The text as the platform's grid draws it: 2 pixels in from the cell's edges and cut
+    // off at the cell's edge rather than shortened with an ellipsis, so a date fills a
+    // narrow column whole; the background, selection and focus are the style's.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+        const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, role));
+        painter->drawText(opt.rect.adjusted(2, 0, -2, 0), static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
+        painter->restore();
     }
 
     // The record's changes reach an open editor, but never over text typed into it (the
