@@ -153,7 +153,11 @@ public:
     // or touches a pending edit; the storage's cursor is put back before the next move.
     // REQUIRES: open.
     // Replaces `out` with the bookmark of every visible record in the current order (one
-    // walk from the first record through the filter).
+    // walk from the first record through the filter). A dataset that stands at its
+    // beginning while browsing holds the first record of the set in its window: the walk
+    // starts there when that record reads now exactly as the window holds it, rather than
+    // reading every record before it again (in index order through a filter, that is most
+    // of the table).
     void GetBookmarks(std::vector<std::int64_t>& out);
     // Reads the record at `bookmark` and runs `read`, during which fields read that record
     // (the state reads dsFilter then, and fields cannot be written). False, without
@@ -277,6 +281,7 @@ private:
     std::uint8_t* Buf(int index) const { return slots_[index].Data.get(); }
     // Reading outside the window (dataset_view.cpp).
     std::uint8_t* ViewBuffer();
+    bool StartAtWindowTop(std::uint8_t* buffer);
     // Editing (dataset_edit.cpp).
     void BeginInsertAppend();
     void EndInsertAppend();

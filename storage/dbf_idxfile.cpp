@@ -82,6 +82,7 @@ void TIndexFile::InitGeometry() {
     SetVirtualLocks(false);
     SetRecordLength(blockSize_);
     SetPageSize(512);
+    ahead_.SetGeometry(512, blockSize_);
 }
 
 void TIndexFile::Open() {
@@ -132,6 +133,7 @@ void TIndexFile::Close() {
     if (Active()) Flush();
     tags_.clear();
     selected_ = -1;
+    ahead_.Forget();
     TPagedFile::Close();
 }
 

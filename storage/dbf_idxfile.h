@@ -47,6 +47,7 @@
 #include "storage/dbf_pgfile.h"
 #include "storage/indexfile.h"
 #include "storage/keycompare.h"
+#include "storage/nodereadahead.h"
 
 namespace lodgera::platform {
 class IClock;
@@ -173,6 +174,7 @@ private:
     // The tree (dbf_idxfile_tree.cpp).
     TIndexPage& Root(TIndexTag& t);
     TIndexPage& Descend(TIndexTag& t, TIndexPage& node);
+    TIndexPage& LowerFor(TIndexTag& t, TIndexPage& node, std::uint32_t page);
     void ComputeWeights(TIndexTag& t, TIndexPage& leaf);
     int BinarySearch(TIndexTag& t, TIndexPage& node, const char* key, TSearchMode mode);
     int Find(TIndexTag& t, const char* key, std::int64_t recNo, TSearchMode mode, bool forInsert);
@@ -215,6 +217,8 @@ private:
     void PlaceLast(TIndexTag& t);
     void PlaceSequential(TIndexTag& t, std::int64_t n);
     void DescendEdge(TIndexTag& t, TIndexPage& from, bool first);
+    TIndexPage& DescendAhead(TIndexTag& t, TIndexPage& node, bool forward);
+    const char* AheadBlock(TIndexTag& t, std::uint32_t page, bool forward);
     bool Step(TIndexTag& t, bool forward);
     bool Move(bool forward);
     bool InRange(TIndexTag& t, const char* key);
@@ -255,6 +259,9 @@ private:
     std::vector<char> zeroBlock_;  // a new block's contents
     bool trustPath_ = false;  // a mismatch of parent and child is the file's own, not a change
     std::size_t sortBudget_ = std::size_t{64} << 20;
+    TNodeReadAhead ahead_;     // leaves read ahead by walks of a shared tag
+    bool aheadOnly_ = false;   // a move entered only nodes of a confirmed run
+    std::uint64_t pathEpoch_ = 0;  // path readings from the top, in shared use
     static std::uint64_t changeGeneration_;  // changes of tags by this process, in shared use
 };
 

@@ -155,6 +155,7 @@ TIndexPage& TIndexFile::Root(TIndexTag& t) {
     if (NeedLocks()) {
         if (t.ChangeDepth == 0 || !t.HeaderReadInChange) ReadTagHeader(t);
         if (!IsSingleIndex()) {
+            t.PathEpoch = ++pathEpoch_;
             t.PathChanges = t.View().ChangeCount();
             NoteCountRead(t);
         }
@@ -167,15 +168,20 @@ TIndexPage& TIndexFile::Root(TIndexTag& t) {
     return *t.Root;
 }
 
-TIndexPage& TIndexFile::Descend(TIndexTag& t, TIndexPage& node) {
-    const std::uint32_t page = node.ChildPage();
+// The node object below node, for its child at page (not yet loaded).
+TIndexPage& TIndexFile::LowerFor(TIndexTag& t, TIndexPage& node, std::uint32_t page) {
     int depth = 0;
     for (TIndexPage* p = &node; p; p = p->Upper()) {
         if (p->PageNo() == page) Corrupt("page " + std::to_string(page) + " is its own descendant");
         ++depth;
     }
     if (depth >= MaxDepth) Corrupt("the tree of tag \"" + t.Name + "\" is too deep");
-    TIndexPage& child = node.MakeLower();
+    return node.MakeLower();
+}
+
+TIndexPage& TIndexFile::Descend(TIndexTag& t, TIndexPage& node) {
+    const std::uint32_t page = node.ChildPage();
+    TIndexPage& child = LowerFor(t, node, page);
     child.SetPage(page, NeedLocks());
     if (VerifiesPath(t)) VerifyChild(t, node, child);
     return child;

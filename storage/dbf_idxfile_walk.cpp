@@ -42,6 +42,7 @@
 // within that age. Programs that change the tag without this engine's locks do not count; they
 // cannot change a tag safely beside this engine's users anyway. Single-index files have
 // no room for the count in their header: there every move reads the path again.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -112,7 +113,9 @@ bool TIndexFile::TagUnchanged(TIndexTag& t) {
 // present tree: the count is the same and no other user is changing the tag.
 bool TIndexFile::PathSettled(TIndexTag& t) {
     if (!TracksChanges(t)) return true;
-    return TagUnchanged(t) && !SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1);
+    if (!TagUnchanged(t) || SectionLockedByOther(TagChangeLockBase + t.HeaderPage, 1)) return false;
+    ahead_.Confirm(t.PathEpoch);
+    return true;
 }
 
 // Runs a reading of the tree; a reading that another user's change overlapped is thrown
@@ -210,6 +213,42 @@ void TIndexFile::DescendEdge(TIndexTag& t, TIndexPage& from, bool first) {
     ComputeWeights(t, *node);
 }
 
+// The child of node at its entry, as Descend, for a walk along the leaf level of a shared
+// tag: the block comes from the run read ahead when held, else a run is read when the
+// walk entered the neighbouring block last (storage/nodereadahead.h).
+TIndexPage& TIndexFile::DescendAhead(TIndexTag& t, TIndexPage& node, bool forward) {
+    const std::uint32_t page = node.ChildPage();
+    TIndexPage& child = LowerFor(t, node, page);
+    child.SetPageFrom(page, AheadBlock(t, page, forward));
+    VerifyChild(t, node, child);
+    ahead_.NoteEntered(page);
+    return child;
+}
+
+const char* TIndexFile::AheadBlock(TIndexTag& t, std::uint32_t page, bool forward) {
+    if (const char* held = ahead_.Find(t.PathEpoch, changeGeneration_, page)) {
+        if (!ahead_.Confirmed()) aheadOnly_ = false;
+        return held;
+    }
+    aheadOnly_ = false;
+    const std::uint32_t lowest = IsSingleIndex() ? 1 : 4;
+    if (page < lowest) Corrupt("a node names page " + std::to_string(page));
+    const auto step = static_cast<std::uint32_t>(ahead_.BlockPages());
+    std::uint32_t blocks = ahead_.Follows(page, forward) ? TNodeReadAhead::RunBlocks : 1;
+    std::uint32_t first = page;
+    if (!forward) {
+        blocks = std::min(blocks, (page - lowest) / step + 1);
+        first = page - (blocks - 1) * step;
+    }
+    char* run = ahead_.Space(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(blockSize_));
+    const std::int64_t got = ReadRecords(first, blocks, run);
+    const std::uint64_t need = std::uint64_t{page - first} * 512 + static_cast<std::uint64_t>(blockSize_);
+    if (got < 0 || static_cast<std::uint64_t>(got) < need)
+        Corrupt("a node names page " + std::to_string(page) + " beyond the end of the file");
+    ahead_.Hold(t.PathEpoch, changeGeneration_, first, static_cast<std::size_t>(got));
+    return ahead_.Find(t.PathEpoch, changeGeneration_, page);
+}
+
 // One entry on along the leaf level (through the parents past a leaf's end); false at
 // the end of the tree, standing after the last (before the first) key.
 bool TIndexFile::Step(TIndexTag& t, bool forward) {
@@ -230,8 +269,9 @@ bool TIndexFile::Step(TIndexTag& t, bool forward) {
         CountWalkStep(t);
         p->SetEntryNo(p->EntryNo() + (forward ? 1 : -1));
         TIndexPage* node = p;
+        const bool ahead = TracksChanges(t);
         while (node->IsInnerNode()) {
-            node = &Descend(t, *node);
+            node = ahead ? &DescendAhead(t, *node, forward) : &Descend(t, *node);
             node->SetEntryNo(forward ? 0 : node->HighIndex());
         }
         node->SetEntryNo(forward ? -1 : node->HighIndex() + 1);
@@ -320,12 +360,14 @@ bool TIndexFile::Move(bool forward) {
     };
     if (TracksChanges(t) && t.PathKnown) {
         try {
+            aheadOnly_ = true;
             const bool on = move(false);
             // More than the move's own step: it went through a parent to another node.
             const bool entered = t.WalkSteps - steps > 1;
             // The end of the walk is a fact about the whole tree, not the leaf held: it is
-            // only reported with the count read now.
-            if ((on && !entered && CountRecent(t)) || PathSettled(t)) return on;
+            // only reported with the count read now. Nodes entered from a confirmed run
+            // are as young as the count.
+            if ((on && (!entered || aheadOnly_) && CountRecent(t)) || PathSettled(t)) return on;
         } catch (const TStalePath&) {
         } catch (const EDbfError&) {
             // A node that looks corrupt may be one that a change overlapped: read again.

@@ -28,12 +28,19 @@ std::unique_ptr<TIndexPage> TIndexPage::ReleaseLower() { return std::move(lower_
 
 void TIndexPage::SetPage(std::uint32_t page, bool reread) {
     if (page == pageNo_ && !reread) return;
+    Load(page, nullptr);
+}
+
+void TIndexPage::SetPageFrom(std::uint32_t page, const char* bytes) { Load(page, bytes); }
+
+void TIndexPage::Load(std::uint32_t page, const char* bytes) {
     Flush();
     pageNo_ = 0;
     modified_ = false;
     entryNo_ = 0;
     try {
-        file_.ReadBlock(page, block_.data());
+        if (bytes) std::memcpy(block_.data(), bytes, static_cast<std::size_t>(g_.BlockSize));
+        else file_.ReadBlock(page, block_.data());
         std::fill(block_.begin() + g_.BlockSize, block_.end(), 0);
         Validate(page);
     } catch (...) {

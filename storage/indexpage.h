@@ -75,6 +75,8 @@ public:
     // --- The block. Loading writes a modified block first; reread forces a read even of
     // the page already held. Raises EDbfError for a page that is not a node of the file.
     void SetPage(std::uint32_t page, bool reread);
+    // Loads page from its block's bytes read by the caller (BlockSize bytes).
+    void SetPageFrom(std::uint32_t page, const char* bytes);
     // Makes the node hold page with the given contents (a block built in memory).
     void AssignBlock(std::uint32_t page, const std::vector<char>& block, bool modified);
     std::uint32_t PageNo() const { return pageNo_; }
@@ -114,6 +116,7 @@ protected:
 
 private:
     void Validate(std::uint32_t page);
+    void Load(std::uint32_t page, const char* bytes);  // bytes null: read from the file
 
     TIndexPage* upper_ = nullptr;
     std::unique_ptr<TIndexPage> lower_;

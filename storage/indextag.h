@@ -36,6 +36,7 @@ struct TIndexTag {
     // along it while the count stays the same).
     std::uint32_t PathChanges = 0;
     bool PathKnown = false;
+    std::uint64_t PathEpoch = 0;          // which reading from the top the path belongs to
     std::int64_t CountReadAt = 0;        // monotonic nanoseconds when the count was last found so
     std::uint64_t CountGeneration = 0;   // this process's changes of tags by then
 

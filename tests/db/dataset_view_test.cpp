@@ -42,6 +42,44 @@ TEST_F(DataSetViewTest, BookmarksOfTheVisibleRecordsLeaveTheViewAndTheCursorWher
     EXPECT_EQ(marks, (Bookmarks{1, 2, 3, 4, 5, 7}));
 }
 
+// At its beginning the dataset holds the first record of the set: the bookmarks start
+// there without reading the records before it again, unless that record has changed.
+TEST(DataSetViewStart, TheBookmarksStartAtTheWindowsFirstRecordWhileItIsUnchanged) {
+    auto ds = NewGuests(30);
+    int read = 0;  // records the filter was asked about
+    ds->OnFilterRecord = [&](TDataSet& d, bool& accept) {
+        ++read;
+        accept = d.FieldByName("N1").AsInteger() > 20;
+    };
+    ds->SetFiltered(true);
+    ds->Open();
+    const Bookmarks all{21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    const Bookmarks rest(all.begin() + 1, all.end());
+    Bookmarks marks;
+    const auto walk = [&] {
+        read = 0;
+        ds->GetBookmarks(marks);
+        return read;
+    };
+    EXPECT_EQ(walk(), 10);  // the first record again, then the other nine
+    EXPECT_EQ(marks, all);
+
+    ds->Overwrite(21, 1, TVariant(std::string("Eva")));  // another user's change of the first
+    EXPECT_EQ(walk(), 31);
+    EXPECT_EQ(marks, all);
+    ds->Overwrite(21, 4, 3);  // no longer in the set
+    EXPECT_EQ(walk(), 31);
+    EXPECT_EQ(marks, rest);
+
+    ds->Refresh();  // the window no longer claims the beginning
+    EXPECT_EQ(walk(), 30);
+    ds->First();
+    EXPECT_EQ(walk(), 9);
+    ds->Append();  // not browsing
+    EXPECT_EQ(walk(), 30);
+    EXPECT_EQ(marks, rest);
+}
+
 TEST_F(DataSetViewTest, ARecordReadByItsBookmarkLeavesAPendingEditAlone) {
     ds->Edit();  // record 1
     ds->FieldByName("PRIEZVISKO").SetAsString("NOVY");

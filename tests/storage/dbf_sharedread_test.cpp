@@ -109,9 +109,10 @@ TEST_F(SharedReadTest, ASlotWithoutARecordIsSkippedByEveryReadPath) {
 }
 
 // While a reader walks the tag, another user splits the leaf that the reader is reading
-// just then (by adding keys equal to its first key), at every seventh read of an index
-// block, for each phase of seven. The walk must list every record that existed before it
-// began, each once, forwards and backwards.
+// just then (by adding keys equal to its first key), at every seventh read of index
+// blocks, for each phase of seven (a run of leaves read ahead counts as one read, of the
+// leaf entered: its first block forwards, its last backwards). The walk must list every
+// record that existed before it began, each once, forwards and backwards.
 TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
     constexpr int Records = 40, Period = 7;
     Fill(Records);
@@ -119,6 +120,7 @@ TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
     const std::string dbfBytes = ReadBytes(path_), mdxBytes = ReadBytes(mdx);
     constexpr int KeyRecLen = 104, NumKeys = 9;
     for (int forward = 0; forward < 2; ++forward) {
+        int splitPhases = 0;  // a phase whose read was of an inner node splits nothing
         for (int phase = 0; phase < Period; ++phase) {
             SCOPED_TRACE("phase " + std::to_string(phase) + (forward ? "" : ", backwards"));
             WriteBytes(path_, dbfBytes);
@@ -131,8 +133,11 @@ TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
             ASSERT_TRUE(index.SelectIndex("NAME"));
             int reads = 0, splits = 0;
             fs.State().FailRead = [&](std::uint64_t offset, std::size_t count) {
-                if (count != 1024 || offset < 2048 || offset % 512 != 0 || ++reads % Period != phase) return false;
-                const std::string block = ReadBytes(mdx).substr(offset, 1024);
+                if (count < 1024 || count % 1024 != 0 || offset < 2048 || offset % 512 != 0 ||
+                    ++reads % Period != phase)
+                    return false;
+                const std::uint64_t entered = forward ? offset : offset + count - 1024;
+                const std::string block = ReadBytes(mdx).substr(entered, 1024);
                 const int n = static_cast<int>(test::LE32At(block, 0) & 0xFFFF);
                 const bool leaf = n >= NumKeys || test::LE32At(block, 8 + n * KeyRecLen) == 0;
                 if (!leaf || n == 0 || splits > 40) return false;
@@ -143,19 +148,20 @@ TEST_F(SharedReadTest, AWalkThatMeetsAPageSplitUnderItReadsFromTheRootAgain) {
             };
             const std::vector<std::int64_t> walk = forward ? test::Walk(index) : test::WalkBack(index);
             fs.State().FailRead = nullptr;
-            EXPECT_GT(splits, 0);
+            if (splits > 0) ++splitPhases;
             std::map<std::int64_t, int> seen;
             for (std::int64_t r : walk) ++seen[r];
             for (std::int64_t r = 1; r <= Records; ++r) EXPECT_EQ(seen[r], 1) << "record " << r;
             for (const auto& [r, times] : seen) EXPECT_EQ(times, 1) << "record " << r;
             if (::testing::Test::HasFailure()) return;
         }
+        EXPECT_GE(splitPhases, Period - 2) << (forward ? "forwards" : "backwards");
     }
 }
 
 // The reader of an unchanged shared tag steps along the path it holds: each node is read
 // once per pass (the tag header at the start and at the end, and once more after Last),
-// forwards and backwards.
+// forwards and backwards; leaves that follow each other on the disk come in one run.
 // Every change made in shared use counts once in the tag header (bytes 1020..1023); an
 // exclusive user counts nothing.
 TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
@@ -175,21 +181,31 @@ TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
     Open(reader);
     auto& index = dynamic_cast<TIndexFile&>(*reader.IndexFiles().at(0));
     ASSERT_TRUE(index.SelectIndex("NAME"));
-    std::map<std::uint64_t, int> reads;
+    std::map<std::uint64_t, int> reads;  // blocks read alone, by page
+    int runs = 0;
+    std::set<std::uint64_t> covered;  // pages of the blocks read, alone or in runs
     fs.State().FailRead = [&](std::uint64_t offset, std::size_t count) {
-        if (count == 1024 && offset >= 2048) ++reads[offset / 512];
+        if (offset < 2048 || count < 1024 || count % 1024 != 0) return false;
+        if (count == 1024) ++reads[offset / 512];
+        else ++runs;
+        for (std::uint64_t at = offset; at < offset + count; at += 1024) covered.insert(at / 512);
         return false;
     };
     const std::uint32_t headerPage = test::LE32At(ReadBytes(mdx), 512 + 32);
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "forwards" : "backwards");
         reads.clear();
+        covered.clear();
+        runs = 0;
         const std::vector<std::int64_t> walk = forward ? test::Walk(index) : test::WalkBack(index);
         ASSERT_EQ(walk.size(), static_cast<std::size_t>(Records));
         EXPECT_EQ(walk.front(), forward ? 1 : Records);
         EXPECT_EQ(reads[headerPage], forward ? 2 : 3);
         reads.erase(headerPage);
-        EXPECT_GE(reads.size(), static_cast<std::size_t>(Records / 9 + 1));  // the root and every leaf
+        covered.erase(headerPage);
+        EXPECT_GE(covered.size(), static_cast<std::size_t>(Records / 9 + 1));  // the root and every leaf
+        EXPECT_EQ(runs, 1);  // the first two leaves alone, then one run for the rest
+        EXPECT_LE(reads.size(), 3u);
         for (const auto& [page, times] : reads) EXPECT_EQ(times, 1) << "page " << page;
     }
     fs.State().FailRead = nullptr;

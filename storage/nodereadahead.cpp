@@ -1,0 +1,37 @@
+#include "storage/nodereadahead.h"
+
+namespace lodgera::storage {
+
+const char* TNodeReadAhead::Find(std::uint64_t epoch, std::uint64_t generation, std::uint32_t page) const {
+    if (count_ == 0 || epoch != epoch_ || generation != generation_ || page < first_) return nullptr;
+    const std::uint64_t offset = std::uint64_t{page - first_} * static_cast<std::uint64_t>(pageSize_);
+    if (offset + static_cast<std::uint64_t>(blockSize_) > count_) return nullptr;
+    return bytes_.data() + offset;
+}
+
+bool TNodeReadAhead::Follows(std::uint32_t page, bool forward) const {
+    const auto step = static_cast<std::uint32_t>(BlockPages());
+    return lastEntered_ != 0 && (forward ? lastEntered_ + step == page : page + step == lastEntered_);
+}
+
+char* TNodeReadAhead::Space(std::size_t bytes) {
+    count_ = 0;
+    if (bytes_.size() < bytes) bytes_.resize(bytes);
+    return bytes_.data();
+}
+
+void TNodeReadAhead::Hold(std::uint64_t epoch, std::uint64_t generation, std::uint32_t firstPage, std::size_t bytes) {
+    count_ = bytes;
+    first_ = firstPage;
+    epoch_ = epoch;
+    generation_ = generation;
+    confirmed_ = false;
+}
+
+void TNodeReadAhead::SetGeometry(int pageSize, int blockSize) {
+    Forget();
+    pageSize_ = pageSize > 0 ? pageSize : 512;
+    blockSize_ = blockSize > pageSize_ ? blockSize : pageSize_;
+}
+
+}  // namespace lodgera::storage
