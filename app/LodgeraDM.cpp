@@ -81,10 +81,12 @@ void TDM::THostiaNewRecord(db::TDataSet& dataSet) {
 // The field objects are made once, at the first open, and survive every later close and
 // open: the calendar reopens the table at each change of period.
 void TDM::TReserveBeforeOpen(db::TDataSet& dataSet) {
-    if (dataSet.FieldCount() > 0) return;
-    dataSet.FieldDefs().Update();
-    for (int i = 0; i < dataSet.FieldDefs().Count(); ++i) dataSet.FieldDefs()[i].CreateField(dataSet);
-    dataSet.CreateField<db::TIntegerField>("NOCI", db::fkCalculated);
+    if (dataSet.FieldCount() == 0) {
+        dataSet.FieldDefs().Update();
+        for (int i = 0; i < dataSet.FieldDefs().Count(); ++i) dataSet.FieldDefs()[i].CreateField(dataSet);
+        dataSet.CreateField<db::TIntegerField>("NOCI", db::fkCalculated);
+    }
+    nights_ = {dataSet.FindField("D_OD"), dataSet.FindField("D_DO"), dataSet.FindField("NOCI")};
 }
 
 void TDM::TReserveAfterOpen(db::TDataSet& dataSet) {
@@ -100,8 +102,11 @@ void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
 // Nights: the difference of the two dates rounded to the nearest integer, a tie to the
 // even one (nearbyint in the default rounding mode). A null date reads as day 0.
 void TDM::TReserveCalcFields(db::TDataSet& dataSet) {
-    const double nights = dataSet.FieldByName("D_DO").AsDateTime() - dataSet.FieldByName("D_OD").AsDateTime();
-    dataSet.FieldByName("NOCI").SetAsInteger(static_cast<std::int32_t>(std::nearbyint(nights)));
+    db::TField& from = nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
+    db::TField& to = nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
+    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
+    const double nights = to.AsDateTime() - from.AsDateTime();
+    target.SetAsInteger(static_cast<std::int32_t>(std::nearbyint(nights)));
 }
 
 // The engine's default, dropping the table's link to the missing file, is kept: the

@@ -92,6 +92,13 @@ private:
 
     platform::IClock& clock_;
     platform::IDialogs& dialogs_;
+    // The fields NOCI is computed from and into, found once per open (a calculation runs
+    // for every record read); null where the table lacks one, which FieldByName reports.
+    struct TNightsFields {
+        db::TField* From = nullptr;
+        db::TField* To = nullptr;
+        db::TField* Nights = nullptr;
+    } nights_;
 };
 
 }  // namespace lodgera::ui

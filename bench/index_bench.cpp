@@ -8,7 +8,13 @@
 //   seeks            1,000 searches for keys of random records: time, and the index blocks
 //                    read by each (at most the tag header and one root-to-leaf path)
 //   walk             every key in order through the tag
+//   dump             `dbftool dump --index D_OD` beside `dbftool dump`, as processes with
+//                    the output thrown away (best of three each)
 // A plain timing program: one run of each, figures printed, never pass/fail.
+//   index_bench [--keep]   --keep leaves the tables in their folder (named at the end)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,9 +217,36 @@ double Append(const std::string& path) {
     return Seconds(start);
 }
 
+// Wall time of dbftool run with args, its output thrown away; negative when it failed.
+double RunTool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string tool = DBFTOOL_PATH;
+    argv.push_back(tool.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran ? Seconds(start) : -1;
+}
+
+double BestOfThree(const std::vector<std::string>& args) {
+    double best = RunTool(args);
+    for (int i = 0; i < 2 && best >= 0; ++i) best = std::min(best, RunTool(args));
+    return best;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool keep = argc > 1 && std::strcmp(argv[1], "--keep") == 0;
     char dir[] = "/tmp/lodgera_index_bench_XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string table = std::string(dir) + "/RESERVE.DBF";
@@ -308,6 +341,15 @@ int main() {
                 static_cast<long long>(walked), fs.Reads.size());
     t.Close();
 
+    const double dump = BestOfThree({"dump", table});
+    const double dumpIndex = BestOfThree({"dump", table, "--index", kTag});
+    std::printf("\ndbftool dump                         %8.3f s\n", dump);
+    std::printf("dbftool dump --index %-4s            %8.3f s  %5.2fx dump\n", kTag, dumpIndex, dumpIndex / dump);
+
+    if (keep) {
+        std::printf("tables kept in %s\n", dir);
+        return 0;
+    }
     std::remove(table.c_str());
     std::remove(plain.c_str());
     std::remove(mdx.c_str());

@@ -33,6 +33,10 @@
 //    recordreadahead.h). Readers are not synchronised with other users' writers, so a
 //    leaf that young cannot be told from one read now, and the records reported with it
 //    come from blocks of the same age. Older, the move reads the count first.
+//  - Crossing into the next leaf takes it from a run of the blocks that follow it on the
+//    disk, read in one call (storage/nodereadahead.h). A run that a settled check (count
+//    and lock) followed is the file's tree as of that check: its leaves are entered
+//    without another check while the count is recent, as a move within a leaf.
 //  - A different count, or a child that does not fit its parent, throws the step away:
 //    the move finds its entry again from the root by key and record number and steps
 //    from there. This file's own changes also make the next move find its entry again

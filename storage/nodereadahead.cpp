@@ -10,8 +10,10 @@ const char* TNodeReadAhead::Find(std::uint64_t epoch, std::uint64_t generation, 
 }
 
 bool TNodeReadAhead::Follows(std::uint32_t page, bool forward) const {
-    const auto step = static_cast<std::uint32_t>(BlockPages());
-    return lastEntered_ != 0 && (forward ? lastEntered_ + step == page : page + step == lastEntered_);
+    if (lastEntered_ == 0) return false;
+    const std::uint64_t reach = std::uint64_t{RunBlocks} * static_cast<std::uint64_t>(BlockPages());
+    return forward ? page > lastEntered_ && page - lastEntered_ <= reach
+                   : page < lastEntered_ && lastEntered_ - page <= reach;
 }
 
 char* TNodeReadAhead::Space(std::size_t bytes) {

@@ -2,9 +2,11 @@
 // from leaf to leaf of a shared tag.
 //
 // A tag built bottom-up, or grown by appends, keeps its leaves in the order of their
-// keys on the disk, so the leaves a walk enters next lie right after (or, walking back,
-// right before) the one it enters now. The run is taken only when the walk entered the
-// neighbouring block last, so a scattered tree costs no more than a block at a time.
+// keys on the disk, so the leaves a walk enters next lie shortly after (or, walking back,
+// before) the one it enters now: a tag grown by splits places the two halves of a leaf
+// side by side at the end of the file. The run is taken only when the walk entered a
+// block within a run's reach behind this one last, so a scattered tree costs no more
+// than a block at a time.
 //
 // A block from the run stands for the file's present block on the terms of every reading
 // of a shared tag (storage/dbf_idxfile_walk.cpp): the run belongs to one path reading (its
@@ -32,7 +34,8 @@ public:
     }
     void Forget() { count_ = 0; }
 
-    // Whether the walk entered the block next to page (in its direction) just before.
+    // Whether the walk entered a block within a run's reach before page (in its direction)
+    // last.
     bool Follows(std::uint32_t page, bool forward) const;
     void NoteEntered(std::uint32_t page) { lastEntered_ = page; }
 
