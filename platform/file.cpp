@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/filemapping.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,8 +42,16 @@ int OfdLock(int fd, int command, short type, std::uint64_t offset, std::uint64_t
 
 class TPosixFile final : public IFile {
 public:
-    explicit TPosixFile(int fd) : fd_(fd) {}
-    ~TPosixFile() override { ::close(fd_); }
+    explicit TPosixFile(int fd) : fd_(fd), mapping_(fd) {}
+    ~TPosixFile() override {
+        mapping_.Reset();
+        ::close(fd_);
+    }
+
+    std::int64_t ReadScattered(std::uint64_t offset, void* buffer, std::size_t count) override {
+        if (mapping_.Read(offset, buffer, count)) return static_cast<std::int64_t>(count);
+        return ReadAt(offset, buffer, count);
+    }
 
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
         if (offset > MaxOffset) return 0;
@@ -77,6 +86,7 @@ public:
 
     bool Truncate(std::uint64_t size) override {
         if (size > MaxOffset) return false;
+        mapping_.Reset();
         int rc;
         do {
             rc = ::ftruncate(fd_, static_cast<off_t>(size));
@@ -114,6 +124,7 @@ public:
 
 private:
     int fd_;
+    TReadMapping mapping_;  // for ReadScattered, mapped at its first use
 };
 
 class TPosixFileSystem final : public IFileSystem {

@@ -44,6 +44,12 @@ public:
 
     // Bytes read at offset (fewer at the end of the file, 0 beyond it); -1 on an error.
     virtual std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+    // As ReadAt, for small reads scattered over a large file: the operating system's files
+    // serve them from a read-only mapping of the file (platform/filemapping.h), without a
+    // system call each.
+    virtual std::int64_t ReadScattered(std::uint64_t offset, void* buffer, std::size_t count) {
+        return ReadAt(offset, buffer, count);
+    }
     // Bytes written (fewer when the disk or a file-size limit stops it); -1 when none.
     virtual std::int64_t WriteAt(std::uint64_t offset, const void* data, std::size_t count) = 0;
     // Sets the file's size, cutting or extending with zeros.

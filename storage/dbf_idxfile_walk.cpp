@@ -232,13 +232,14 @@ TIndexPage& TIndexFile::DescendAhead(TIndexTag& t, TIndexPage& node, bool forwar
 const char* TIndexFile::AheadBlock(TIndexTag& t, std::uint32_t page, bool forward) {
     if (const char* held = ahead_.Find(t.PathEpoch, changeGeneration_, page)) {
         if (!ahead_.Confirmed()) aheadOnly_ = false;
+        ahead_.NoteUsed();
         return held;
     }
     aheadOnly_ = false;
     const std::uint32_t lowest = IsSingleIndex() ? 1 : 4;
     if (page < lowest) Corrupt("a node names page " + std::to_string(page));
     const auto step = static_cast<std::uint32_t>(ahead_.BlockPages());
-    std::uint32_t blocks = ahead_.Follows(page, forward) ? TNodeReadAhead::RunBlocks : 1;
+    std::uint32_t blocks = ahead_.Follows(page, forward) ? static_cast<std::uint32_t>(ahead_.NextRunBlocks()) : 1;
     std::uint32_t first = page;
     if (!forward) {
         blocks = std::min(blocks, (page - lowest) / step + 1);

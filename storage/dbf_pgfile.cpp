@@ -207,6 +207,13 @@ std::int64_t TPagedFile::ReadRecord(std::int64_t n, void* buffer) {
                    static_cast<std::size_t>(recordLength_));
 }
 
+std::int64_t TPagedFile::ReadRecordScattered(std::int64_t n, void* buffer) {
+    if (n < 0 || !stream_) return 0;
+    const std::int64_t got = stream_->ReadScattered(static_cast<std::uint64_t>(PageOffset(n)), buffer,
+                                                    static_cast<std::size_t>(recordLength_));
+    return got < 0 ? 0 : got;
+}
+
 std::int64_t TPagedFile::ReadRecords(std::int64_t n, std::int64_t count, void* buffer) {
     if (n < 0 || count <= 0) return 0;
     return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), buffer,

@@ -68,6 +68,9 @@ public:
     // --- Records: RecordLength() bytes at the page's offset.
     // Bytes read (0 beyond the end of the file).
     virtual std::int64_t ReadRecord(std::int64_t n, void* buffer);
+    // As ReadRecord, for records read one by one in an order other than the file's (an
+    // index's): served without a system call each where the file system allows.
+    std::int64_t ReadRecordScattered(std::int64_t n, void* buffer);
     // count records from n into buffer (count * RecordLength() bytes); bytes read.
     std::int64_t ReadRecords(std::int64_t n, std::int64_t count, void* buffer);
     // Sets the write-error flag when the record was not written whole.

@@ -1,5 +1,7 @@
 #include "storage/nodereadahead.h"
 
+#include <algorithm>
+
 namespace lodgera::storage {
 
 const char* TNodeReadAhead::Find(std::uint64_t epoch, std::uint64_t generation, std::uint32_t page) const {
@@ -16,6 +18,8 @@ bool TNodeReadAhead::Follows(std::uint32_t page, bool forward) const {
                    : page < lastEntered_ && lastEntered_ - page <= reach;
 }
 
+int TNodeReadAhead::NextRunBlocks() const { return std::clamp(4 * used_, 2, RunBlocks); }
+
 char* TNodeReadAhead::Space(std::size_t bytes) {
     count_ = 0;
     if (bytes_.size() < bytes) bytes_.resize(bytes);
@@ -28,6 +32,8 @@ void TNodeReadAhead::Hold(std::uint64_t epoch, std::uint64_t generation, std::ui
     epoch_ = epoch;
     generation_ = generation;
     confirmed_ = false;
+    // A block read alone tells nothing of how the leaves lie: the length stays.
+    if (bytes > static_cast<std::size_t>(blockSize_)) used_ = 1;
 }
 
 void TNodeReadAhead::SetGeometry(int pageSize, int blockSize) {

@@ -4,9 +4,10 @@
 // A tag built bottom-up, or grown by appends, keeps its leaves in the order of their
 // keys on the disk, so the leaves a walk enters next lie shortly after (or, walking back,
 // before) the one it enters now: a tag grown by splits places the two halves of a leaf
-// side by side at the end of the file. The run is taken only when the walk entered a
-// block within a run's reach behind this one last, so a scattered tree costs no more
-// than a block at a time.
+// side by side at the end of the file. A run is taken only when the walk entered a block
+// within a run's reach behind this one last, and its length follows how many blocks of
+// the run before were entered (four times as many, up to RunBlocks), so that a scattered
+// tree reads little more than a block at a time.
 //
 // A block from the run stands for the file's present block on the terms of every reading
 // of a shared tag (storage/dbf_idxfile_walk.cpp): the run belongs to one path reading (its
@@ -39,7 +40,12 @@ public:
     bool Follows(std::uint32_t page, bool forward) const;
     void NoteEntered(std::uint32_t page) { lastEntered_ = page; }
 
-    // Space for a run of `bytes`; Hold then takes the bytes read into it from firstPage.
+    // Blocks to read for the next run.
+    int NextRunBlocks() const;
+    // A block of the run held was entered.
+    void NoteUsed() { ++used_; }
+    // Space for a run of `bytes`; Hold then takes the bytes read into it from firstPage
+    // (for the block entered now, which counts as used).
     char* Space(std::size_t bytes);
     void Hold(std::uint64_t epoch, std::uint64_t generation, std::uint32_t firstPage, std::size_t bytes);
 
@@ -54,6 +60,7 @@ private:
     std::uint64_t epoch_ = 0;
     std::uint64_t generation_ = 0;
     bool confirmed_ = false;
+    int used_ = 0;  // blocks of the run held that a walk entered
     std::uint32_t lastEntered_ = 0;
     int pageSize_ = 512;
     int blockSize_ = 1024;

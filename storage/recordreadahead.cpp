@@ -59,7 +59,7 @@ bool TRecordReadAhead::ReadNear(std::int64_t n, char* dest) {
         return true;
     }
     if (last > 0 && n != last && std::abs(n - last) < capacity_) return Read(n, dest, n > last ? 1 : -1);
-    return file_.ReadRecord(n, dest) == length_;
+    return file_.ReadRecordScattered(n, dest) == length_;
 }
 
 }  // namespace lodgera::storage

@@ -38,7 +38,8 @@ public:
     // Record n reached in another order than the file's (an index's): served from the
     // block when held; otherwise a block of neighbours is read when n lies within a block
     // of the record asked for before (the order follows the file there, as an index on
-    // the arrival of entries does), else n alone.
+    // the arrival of entries does), else n alone, as a scattered read (through the file's
+    // mapping where there is one).
     bool ReadNear(std::int64_t n, char* dest);
     void Invalidate() { count_ = 0; }
 

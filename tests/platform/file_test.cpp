@@ -3,11 +3,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +202,58 @@ TEST_F(FileTest, FaultFileSystemFailsChosenWritesAndLogsLocks) {
     EXPECT_TRUE(faults.State().Locks[0].Lock);
     EXPECT_EQ(faults.State().Locks[0].Offset, 42u);
     EXPECT_FALSE(faults.State().Locks[1].Lock);
+}
+
+// Scattered reads come from a mapping of the file: they see other handles' writes, a file
+// grown meanwhile, and a file cut meanwhile by another process as a read does, without
+// the reader dying of the pages that are gone.
+TEST_F(FileTest, ScatteredReadsFollowTheFileAsItIsCutAndGrown) {
+    auto f = OpenShared();
+    std::string pages(3 * 4096, '\0');
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(f->WriteAt(0, pages.data(), pages.size()), static_cast<std::int64_t>(pages.size()));
+    char buf[32];
+    ASSERT_EQ(f->ReadScattered(9000, buf, 20), 20);
+    EXPECT_EQ(std::string(buf, 20), pages.substr(9000, 20));
+
+    auto other = OpenShared();
+    ASSERT_EQ(other->WriteAt(9000, "XYZ", 3), 3);
+    ASSERT_EQ(f->ReadScattered(9000, buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "XYZ");
+    EXPECT_EQ(f->ReadScattered(pages.size() - 4, buf, 8), 4);  // short at the end, as ReadAt
+
+    ASSERT_EQ(InChild([&] { return OpenShared()->Truncate(100) ? 0 : 1; }), 0);
+    EXPECT_EQ(f->ReadScattered(9000, buf, 20), 0);  // its page is gone
+    ASSERT_EQ(f->ReadScattered(90, buf, 20), 10);
+    EXPECT_EQ(std::string(buf, 10), pages.substr(90, 10));
+
+    ASSERT_EQ(other->WriteAt(20000, "grown", 5), 5);
+    ASSERT_EQ(f->ReadScattered(20000, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), "grown");
+    ASSERT_EQ(f->ReadScattered(50, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), pages.substr(50, 5));
+}
+
+// The guard takes only the faults of its own copies: any other SIGBUS still ends the
+// process as before.
+TEST_F(FileTest, ABusErrorOutsideAScatteredReadStillEndsTheProcess) {
+    auto f = OpenShared();
+    const std::string page(8192, 'p');
+    ASSERT_EQ(f->WriteAt(0, page.data(), page.size()), 8192);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char buf[4];
+        if (f->ReadScattered(0, buf, 4) != 4) _exit(1);  // the guard is installed
+        const int fd = ::open(path_.c_str(), O_RDWR);
+        void* p = ::mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED || ::ftruncate(fd, 0) != 0) _exit(2);
+        const volatile char c = static_cast<const volatile char*>(p)[4096];
+        _exit(c == 'p' ? 3 : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGBUS);
 }
 
 }  // namespace

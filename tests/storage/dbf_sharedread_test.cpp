@@ -204,7 +204,10 @@ TEST_F(SharedReadTest, AWalkOfAnUnchangedTagReadsEachNodeOncePerPass) {
         reads.erase(headerPage);
         covered.erase(headerPage);
         EXPECT_GE(covered.size(), static_cast<std::size_t>(Records / 9 + 1));  // the root and every leaf
-        EXPECT_EQ(runs, 1);  // the first two leaves alone, then one run for the rest
+        // The first two leaves alone, then runs that grow as they are used (two blocks,
+        // then eight, as long as the walks before used them).
+        EXPECT_GE(runs, 1);
+        EXPECT_LE(runs, 2);
         EXPECT_LE(reads.size(), 3u);
         for (const auto& [page, times] : reads) EXPECT_EQ(times, 1) << "page " << page;
     }
