@@ -53,6 +53,8 @@ public:
         return ReadAt(offset, buffer, count);
     }
 
+    void Prefetch(std::uint64_t offset, std::size_t count) override { mapping_.Prefetch(offset, count); }
+
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
         if (offset > MaxOffset) return 0;
         std::size_t done = 0;

@@ -50,6 +50,8 @@ public:
     virtual std::int64_t ReadScattered(std::uint64_t offset, void* buffer, std::size_t count) {
         return ReadAt(offset, buffer, count);
     }
+    // A hint that a scattered read of these bytes follows soon; reads and changes nothing.
+    virtual void Prefetch(std::uint64_t /*offset*/, std::size_t /*count*/) {}
     // Bytes written (fewer when the disk or a file-size limit stops it); -1 when none.
     virtual std::int64_t WriteAt(std::uint64_t offset, const void* data, std::size_t count) = 0;
     // Sets the file's size, cutting or extending with zeros.

@@ -28,6 +28,12 @@ public:
     // file again when it has grown); false when they do not, or the copy met the end of
     // a file cut meanwhile: the caller then reads them with a system call.
     bool Read(std::uint64_t offset, void* dest, std::size_t count);
+    // Asks the processor to bring the mapped bytes into its cache (a hint: never faults).
+    void Prefetch(std::uint64_t offset, std::size_t count) const {
+        if (!base_ || count == 0 || offset >= length_ || count > length_ - offset) return;
+        __builtin_prefetch(base_ + offset);
+        __builtin_prefetch(base_ + offset + count - 1);
+    }
     // Drops the mapping (before the file is cut through this handle, or on a failure).
     void Reset();
 

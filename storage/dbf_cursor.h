@@ -17,6 +17,9 @@ public:
     virtual ~TVirtualCursor() = default;
 
     virtual std::int64_t PhysicalRecNo() const = 0;
+    // The physical number of the record `steps` places on in the cursor's order, where it
+    // is known without moving (the index leaf held); -1 otherwise. A hint for reading ahead.
+    virtual std::int64_t PhysicalRecNoAhead(int /*steps*/) const { return -1; }
     virtual std::int64_t SequentialRecNo() const = 0;
     virtual std::int64_t SequentialRecordCount() = 0;
     virtual void SetPhysicalRecNo(std::int64_t recNo) = 0;

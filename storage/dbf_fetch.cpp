@@ -13,13 +13,21 @@ namespace {
 
 void PutInt64(std::uint8_t* p, std::int64_t v) { std::memcpy(p, &v, sizeof v); }
 
+// Records in index order lie anywhere in the file: their reads wait for memory, which a
+// hint this many records ahead overlaps with the work on the records between.
+constexpr int PrefetchDistance = 8;
+
 }  // namespace
 
 bool TDbf::ReadCursorRecord(std::uint8_t* buffer, int direction) {
     char* record = reinterpret_cast<char*>(buffer + RecordPrefix);
     // In index order the neighbours in the file are the next records only where the index
     // follows the file.
-    if (!physicalOrder_ && direction != 0) return readAhead_->ReadNear(cursor_->PhysicalRecNo(), record);
+    if (!physicalOrder_ && direction != 0) {
+        // The record a few entries on is fetched into the processor's cache meanwhile.
+        readAhead_->Prefetch(cursor_->PhysicalRecNoAhead(direction * PrefetchDistance));
+        return readAhead_->ReadNear(cursor_->PhysicalRecNo(), record);
+    }
     return readAhead_->Read(cursor_->PhysicalRecNo(), record, direction);
 }
 

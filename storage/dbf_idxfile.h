@@ -134,6 +134,9 @@ public:
     bool Next();
     bool Prev();
     std::int64_t PhysicalRecNo();  // -1 outside the keys
+    // The record of the entry `steps` on from the current one within the leaf held; -1
+    // when that is outside it (a hint: nothing is read).
+    std::int64_t PhysicalRecNoAhead(int steps);
     void GotoRecord(std::int64_t recNo);
     std::int64_t SequentialRecNo();
     void SetSequentialRecNo(std::int64_t n);

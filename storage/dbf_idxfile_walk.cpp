@@ -396,6 +396,14 @@ std::int64_t TIndexFile::PhysicalRecNo() {
     return OnEntry(t) ? static_cast<std::int64_t>(t.Leaf->RecNo()) : -1;
 }
 
+std::int64_t TIndexFile::PhysicalRecNoAhead(int steps) {
+    if (!Active() || selected_ < 0) return -1;
+    TIndexTag& t = Selected();
+    if (!OnEntry(t)) return -1;
+    const int e = t.Leaf->EntryNo() + steps;
+    return e >= 0 && e <= t.Leaf->HighIndex() ? static_cast<std::int64_t>(t.Leaf->RecNoOf(e)) : -1;
+}
+
 void TIndexFile::GotoRecord(std::int64_t recNo) {
     if (!Active() || selected_ < 0) return;
     TIndexTag& t = Selected();

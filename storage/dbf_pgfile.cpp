@@ -214,6 +214,10 @@ std::int64_t TPagedFile::ReadRecordScattered(std::int64_t n, void* buffer) {
     return got < 0 ? 0 : got;
 }
 
+void TPagedFile::PrefetchRecord(std::int64_t n) {
+    if (n >= 0 && stream_) stream_->Prefetch(static_cast<std::uint64_t>(PageOffset(n)), static_cast<std::size_t>(recordLength_));
+}
+
 std::int64_t TPagedFile::ReadRecords(std::int64_t n, std::int64_t count, void* buffer) {
     if (n < 0 || count <= 0) return 0;
     return ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), buffer,

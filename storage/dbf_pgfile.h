@@ -71,6 +71,7 @@ public:
     // As ReadRecord, for records read one by one in an order other than the file's (an
     // index's): served without a system call each where the file system allows.
     std::int64_t ReadRecordScattered(std::int64_t n, void* buffer);
+    void PrefetchRecord(std::int64_t n);  // a hint that ReadRecordScattered(n) follows
     // count records from n into buffer (count * RecordLength() bytes); bytes read.
     std::int64_t ReadRecords(std::int64_t n, std::int64_t count, void* buffer);
     // Sets the write-error flag when the record was not written whole.

@@ -29,6 +29,11 @@ std::int64_t TIndexCursor::PhysicalRecNo() const {
     return index_.PhysicalRecNo();
 }
 
+std::int64_t TIndexCursor::PhysicalRecNoAhead(int steps) const {
+    Select();
+    return index_.PhysicalRecNoAhead(steps);
+}
+
 std::int64_t TIndexCursor::SequentialRecNo() const {
     Select();
     return index_.SequentialRecNo();

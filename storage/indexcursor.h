@@ -21,6 +21,7 @@ public:
     TIndexCursor(TIndexFile& index, std::string tagName);
 
     std::int64_t PhysicalRecNo() const override;
+    std::int64_t PhysicalRecNoAhead(int steps) const override;
     std::int64_t SequentialRecNo() const override;
     std::int64_t SequentialRecordCount() override;
     void SetPhysicalRecNo(std::int64_t recNo) override;

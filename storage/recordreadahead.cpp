@@ -50,6 +50,10 @@ bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {
     return true;
 }
 
+void TRecordReadAhead::Prefetch(std::int64_t n) {
+    if (n > 0 && !(n >= first_ && n < first_ + count_)) file_.PrefetchRecord(n);
+}
+
 bool TRecordReadAhead::ReadNear(std::int64_t n, char* dest) {
     if (n < 1) return false;
     const std::int64_t last = lastNear_;

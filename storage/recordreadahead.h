@@ -42,6 +42,8 @@ public:
     // mapping where there is one).
     bool ReadNear(std::int64_t n, char* dest);
     void Invalidate() { count_ = 0; }
+    // A hint that record n (0 or less: none) is read soon, out of the file's order.
+    void Prefetch(std::int64_t n);
 
     // Every record write of a table dataset of this process calls this.
     static void NoteWrite() { ++writeGeneration_; }

@@ -4,10 +4,17 @@
 // regeneration.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "db/fields.h"
 #include "storage/dbf.h"
 #include "storage/indexcursor.h"
 #include "index_fixture.h"
+#include "platform/datetime.h"
+#include "storage/dbf_dbffile.h"
+#include "storage_fixture.h"
 
 namespace lodgera::storage {
 namespace {
@@ -177,6 +184,57 @@ TEST_F(DbfIndexTest, RegenerationNeedsExclusiveUse) {
     x->Open();
     x->RegenerateIndexes();
     EXPECT_EQ(Order(*x), (std::vector<std::int64_t>{9, 12, 2, 7}));
+}
+
+// Records far apart in the file, walked in key order (read through the table's mapping):
+// every record once, in key order; and when another process cuts the table in the middle
+// of the walk, the walk goes on and reports only the records still in the file.
+TEST(DbfIndexScattered, AWalkInKeyOrderReadsScatteredRecordsAndSurvivesACut) {
+    constexpr int Records = 3000, Kept = 1000;
+    test::TTempDir dir;
+    const std::string path = dir.Path("RESERVE.DBF");
+    test::CreateReservations(path);
+    {
+        TDbfFile t;
+        t.SetFileName(path);
+        t.SetMode(TPagedFileMode::pfExclusiveOpen);
+        t.Open();
+        for (int i = 0; i < Records; ++i) {  // arrivals in a scrambled order, NUM = the record
+            const auto day = platform::DecodeDate(platform::EncodeDate(2016, 1, 1) + (i * 7919) % Records);
+            std::vector<char> rec = test::RecordOf(t, {day.Year, day.Month, day.Day, "7", "", i + 1.0});
+            t.Insert(rec.data());
+        }
+    }
+    auto walk = [&](bool cut) {
+        TDbf d("TReserve");
+        d.SetTableName(path);
+        d.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {ixExpression});
+        d.SetIndexName("D_OD");
+        d.Open();
+        std::vector<int> rooms;
+        double last = 0;
+        for (d.First(); !d.Eof(); d.Next()) {
+            const double arrival = d.FieldByName("D_OD").AsDateTime();
+            EXPECT_GE(arrival, last);
+            last = arrival;
+            rooms.push_back(d.FieldByName("NUM").AsInteger());
+            if (cut && rooms.size() == Records / 2) {
+                const std::int64_t header = d.DbfFile()->HeaderLength(), length = d.DbfFile()->RecordLength();
+                EXPECT_EQ(test::InChild([&] { return ::truncate(path.c_str(), header + Kept * length) == 0 ? 0 : 1; }), 0);
+            }
+        }
+        return rooms;
+    };
+    std::vector<int> all = walk(false);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(Records));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all.front(), 1);
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.back(), Records);
+
+    const std::vector<int> cut = walk(true);
+    ASSERT_GE(cut.size(), static_cast<std::size_t>(Records / 2));
+    for (std::size_t i = Records / 2 + 2; i < cut.size(); ++i) EXPECT_LE(cut[i], Kept) << "entry " << i;
 }
 
 }  // namespace
