@@ -234,8 +234,9 @@ TEST_F(FileTest, ScatteredReadsFollowTheFileAsItIsCutAndGrown) {
     EXPECT_EQ(std::string(buf, 5), pages.substr(50, 5));
 }
 
-// The guard takes only the faults of its own copies: any other SIGBUS still ends the
-// process as before.
+// The guard takes only the faults of its own copies: any other SIGBUS still goes to the
+// handler that was there before, and the process ends (by the signal, or by the abort of
+// a sanitizer that reports it).
 TEST_F(FileTest, ABusErrorOutsideAScatteredReadStillEndsTheProcess) {
     auto f = OpenShared();
     const std::string page(8192, 'p');
@@ -253,7 +254,7 @@ TEST_F(FileTest, ABusErrorOutsideAScatteredReadStillEndsTheProcess) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGBUS);
+    EXPECT_TRUE(WTERMSIG(status) == SIGBUS || WTERMSIG(status) == SIGABRT) << "signal " << WTERMSIG(status);
 }
 
 }  // namespace
