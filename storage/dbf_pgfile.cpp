@@ -215,7 +215,8 @@ std::int64_t TPagedFile::ReadRecordScattered(std::int64_t n, void* buffer) {
 }
 
 void TPagedFile::PrefetchRecord(std::int64_t n) {
-    if (n >= 0 && stream_) stream_->Prefetch(static_cast<std::uint64_t>(PageOffset(n)), static_cast<std::size_t>(recordLength_));
+    if (n < 0 || !stream_) return;
+    stream_->Prefetch(static_cast<std::uint64_t>(PageOffset(n)), static_cast<std::size_t>(recordLength_));
 }
 
 std::int64_t TPagedFile::ReadRecords(std::int64_t n, std::int64_t count, void* buffer) {

@@ -220,7 +220,8 @@ TEST(DbfIndexScattered, AWalkInKeyOrderReadsScatteredRecordsAndSurvivesACut) {
             rooms.push_back(d.FieldByName("NUM").AsInteger());
             if (cut && rooms.size() == Records / 2) {
                 const std::int64_t header = d.DbfFile()->HeaderLength(), length = d.DbfFile()->RecordLength();
-                EXPECT_EQ(test::InChild([&] { return ::truncate(path.c_str(), header + Kept * length) == 0 ? 0 : 1; }), 0);
+                const auto cutTable = [&] { return ::truncate(path.c_str(), header + Kept * length) == 0 ? 0 : 1; };
+                EXPECT_EQ(test::InChild(cutTable), 0);
             }
         }
         return rooms;
