@@ -304,9 +304,11 @@ void TIndexFile::WriteTagHeader(TIndexTag& t) {
 
 // --- Blocks.
 
+// The file header takes page 0 of a single-index file and pages 0..3 of a production index.
+std::uint32_t TIndexFile::FirstNodePage() const { return IsSingleIndex() ? 1 : 4; }
+
 void TIndexFile::ReadBlock(std::uint32_t page, char* buffer) {
-    const std::uint32_t first = IsSingleIndex() ? 1 : 4;
-    if (page < first) Corrupt("a node names page " + std::to_string(page));
+    if (page < FirstNodePage()) Corrupt("a node names page " + std::to_string(page));
     if (ReadRecord(page, buffer) < blockSize_)
         Corrupt("a node names page " + std::to_string(page) + " beyond the end of the file");
 }
@@ -390,7 +392,7 @@ void TIndexFile::EmptyTag(TIndexTag& t) {
 
 // --- Tags.
 
-std::string TIndexFile::TagName(int i) const { return tags_.at(static_cast<std::size_t>(i))->Name; }
+const std::string& TIndexFile::TagName(int i) const { return tags_.at(static_cast<std::size_t>(i))->Name; }
 
 std::string TIndexFile::TagExpression(int i) const {
     return tags_.at(static_cast<std::size_t>(i))->View().Expression();
@@ -432,7 +434,10 @@ bool TIndexFile::SelectIndex(std::string_view name) {
     return true;
 }
 
-std::string TIndexFile::IndexName() const { return selected_ >= 0 ? TagName(selected_) : std::string(); }
+const std::string& TIndexFile::IndexName() const {
+    static const std::string none;
+    return selected_ >= 0 ? TagName(selected_) : none;
+}
 
 void TIndexFile::CreateIndex(const std::string& expression, const std::string& tagName, TIndexOptions options) {
     table_.CheckExclusiveAccess();

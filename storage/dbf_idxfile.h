@@ -89,7 +89,7 @@ public:
 
     // --- Tags.
     int TagCount() const { return static_cast<int>(tags_.size()); }
-    std::string TagName(int i) const;
+    const std::string& TagName(int i) const;
     std::string TagExpression(int i) const;
     TIndexOptions TagOptions(int i) const;
     char TagKeyType(int i) const;
@@ -101,7 +101,8 @@ public:
     // A name no tag has leaves the selection as it was; answers whether it was found.
     bool SelectIndex(std::string_view name);
     int SelectedTag() const { return selected_; }
-    std::string IndexName() const;  // of the selected tag; empty when none
+    // Of the selected tag; empty when none. Asked at every move of an index cursor, so no copy.
+    const std::string& IndexName() const;
 
     // --- Keeping the tags in step with the table (IIndexFile). Key violations raise
     // EDbfError with the message; write errors set the write-error flag.
@@ -170,6 +171,7 @@ private:
     void ReadTagHeader(TIndexTag& t);
     void WriteTagHeader(TIndexTag& t);
     int TagEntrySize() const;
+    std::uint32_t FirstNodePage() const;
     int TagCapacity() const;
     char* TagEntryAddress(int i);
     std::unique_ptr<TMdxTag> TagEntry(int i);

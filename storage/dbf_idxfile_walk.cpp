@@ -236,7 +236,7 @@ const char* TIndexFile::AheadBlock(TIndexTag& t, std::uint32_t page, bool forwar
         return held;
     }
     aheadOnly_ = false;
-    const std::uint32_t lowest = IsSingleIndex() ? 1 : 4;
+    const std::uint32_t lowest = FirstNodePage();
     if (page < lowest) Corrupt("a node names page " + std::to_string(page));
     const auto step = static_cast<std::uint32_t>(ahead_.BlockPages());
     std::uint32_t blocks = ahead_.Follows(page, forward) ? static_cast<std::uint32_t>(ahead_.NextRunBlocks()) : 1;

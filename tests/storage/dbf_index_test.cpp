@@ -21,19 +21,23 @@ namespace {
 
 using test::TReservation;
 
+// A new reservations table holding rows, in that order.
+void CreateWith(const std::string& path, const std::vector<TReservation>& rows) {
+    test::CreateReservations(path);
+    TDbfFile t;
+    t.SetFileName(path);
+    t.SetMode(TPagedFileMode::pfExclusiveOpen);
+    t.Open();
+    for (const TReservation& r : rows) {
+        std::vector<char> rec = test::RecordOf(t, r);
+        t.Insert(rec.data());
+    }
+}
+
 class DbfIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::CreateReservations(path_);
-        TDbfFile t;
-        t.SetFileName(path_);
-        t.SetMode(TPagedFileMode::pfExclusiveOpen);
-        t.Open();
-        const TReservation rows[] = {{2016, 3, 4, "7"}, {2016, 3, 1, "12"}, {2016, 3, 4, "2"}, {2016, 2, 28, "9"}};
-        for (const TReservation& r : rows) {
-            std::vector<char> rec = test::RecordOf(t, r);
-            t.Insert(rec.data());
-        }
+        CreateWith(path_, {{2016, 3, 4, "7"}, {2016, 3, 1, "12"}, {2016, 3, 4, "2"}, {2016, 2, 28, "9"}});
     }
 
     // The reservations dataset: index D_OD declared and selected.
@@ -193,18 +197,12 @@ TEST(DbfIndexScattered, AWalkInKeyOrderReadsScatteredRecordsAndSurvivesACut) {
     constexpr int Records = 3000, Kept = 1000;
     test::TTempDir dir;
     const std::string path = dir.Path("RESERVE.DBF");
-    test::CreateReservations(path);
-    {
-        TDbfFile t;
-        t.SetFileName(path);
-        t.SetMode(TPagedFileMode::pfExclusiveOpen);
-        t.Open();
-        for (int i = 0; i < Records; ++i) {  // arrivals in a scrambled order, NUM = the record
-            const auto day = platform::DecodeDate(platform::EncodeDate(2016, 1, 1) + (i * 7919) % Records);
-            std::vector<char> rec = test::RecordOf(t, {day.Year, day.Month, day.Day, "7", "", i + 1.0});
-            t.Insert(rec.data());
-        }
+    std::vector<TReservation> rows;
+    for (int i = 0; i < Records; ++i) {  // arrivals in a scrambled order, NUM = the record
+        const auto day = platform::DecodeDate(platform::EncodeDate(2016, 1, 1) + (i * 7919) % Records);
+        rows.push_back({day.Year, day.Month, day.Day, "7", "", i + 1.0});
     }
+    CreateWith(path, rows);
     auto walk = [&](bool cut) {
         TDbf d("TReserve");
         d.SetTableName(path);
