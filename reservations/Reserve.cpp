@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/LodgeraDM.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -88,7 +89,7 @@ void TReserveForm::CreateTop() {
     labelIZBA_ = Named(new QLabel(QStringLiteral("č.Izby"), this), "LabelIZBA");
     labelKapacita_ = Named(new QLabel(QStringLiteral("Kapacita"), this), "LabelKapacita");
     bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
-    connect(bitBtnKoniec_, &QPushButton::clicked, this, &TReserveForm::BitBtnKoniecClick);
+    connect(bitBtnKoniec_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnKoniecClick));
 
     row->addWidget(label1_);
     row->addWidget(cbObdobie_);

@@ -1,0 +1,24 @@
+#include "platform/qt/guarded.h"
+
+#include <QtGlobal>
+
+namespace lodgera::ui {
+
+void ReportError(platform::IDialogs& dialogs, const std::exception& e) noexcept {
+    try {
+        dialogs.MessageBox(e.what(), {}, platform::TMsgDlgType::Error, platform::mbOK);
+    } catch (...) {
+        // The error box itself failed (out of memory): the message is at least logged.
+        qWarning("%s", e.what());
+    }
+}
+
+void ReportUnknownError(platform::IDialogs& dialogs) noexcept {
+    try {
+        dialogs.MessageBox("Neočakávaná chyba.", {}, platform::TMsgDlgType::Error, platform::mbOK);
+    } catch (...) {
+        qWarning("Neočakávaná chyba.");
+    }
+}
+
+}  // namespace lodgera::ui
