@@ -16,6 +16,7 @@
 #include "dbctrls/DBLookupComboBox.h"
 #include "dbctrls/DBRadioGroup.h"
 #include "dbctrls/DBText.h"
+#include "platform/qt/guarded.h"
 #include "reservations/Reserve.h"
 
 namespace lodgera::ui {
@@ -169,7 +170,7 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     bitBtnZapis_->setObjectName("BitBtnZapis");
     bitBtnNezapis_ = new QPushButton(QStringLiteral("&Nezapíš"), box);
     bitBtnNezapis_->setObjectName("BitBtnNezapis");
-    connect(bitBtnZapis_, &QPushButton::clicked, this, &TReserveForm::BitBtnZapisClick);
+    connect(bitBtnZapis_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnZapisClick));
     connect(bitBtnNezapis_, &QPushButton::clicked, this, &TReserveForm::BitBtnNezapisClick);
     commands->addStretch(1);
     commands->addWidget(bitBtnZapis_);

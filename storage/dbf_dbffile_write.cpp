@@ -20,6 +20,11 @@
 //     byte 0), before any index names the record, and the record is written last: a
 //     reader passes over the slot meanwhile, and a user who stops half-way leaves the
 //     image from which the keys it added are found and taken out again.
+//  7. The deletion flag decides under the record's lock: an edit starts, and a write-back
+//     writes, only when a record seen live is live on the disk too; a record deleted
+//     meanwhile is refused (EDbfRecordDeleted) and never written. Lock order of a
+//     write-back: the record's lock (held since the edit began), then the journal's,
+//     then the index file's; the table header's lock is not taken.
 //
 // "_DBASELOCK" (a character field): 0 change counter (LE 16), 2 hour, 3 minute, 4 second,
 // 5 year - 1900, 6 month, 7 day of the last lock, from 8 the computer name, blank-filled.
@@ -288,7 +293,7 @@ std::int64_t TDbfFile::Insert(char* record) {
     return n;
 }
 
-void TDbfFile::LockRecord(std::int64_t n, char* record) {
+void TDbfFile::LockRecord(std::int64_t n, char* record, bool mustBeLive) {
     CheckWritable();
     if (n < 1) throw EDbfError(RecordNotFound);
     if (!LockPage(n, false)) {
@@ -296,9 +301,13 @@ void TDbfFile::LockRecord(std::int64_t n, char* record) {
         RaiseLockFailure();
     }
     TPageLock lock = TPageLock::Adopt(*this, n);
-    // Editing starts from what the disk holds now, not from what was read before.
-    if (ReadRecord(n, record) < RecordLength() || !HoldsRecord(record)) throw EDbfError(RecordNotFound);
-    prev_.assign(record, record + RecordLength());
+    // Editing starts from what the disk holds now, not from what was read before; a record
+    // deleted since then is not edited (its deletion flag is read under the lock, and the
+    // caller's copy stays untouched).
+    prev_.resize(static_cast<std::size_t>(RecordLength()));
+    if (ReadRecord(n, prev_.data()) < RecordLength() || !HoldsRecord(prev_.data())) throw EDbfError(RecordNotFound);
+    if (mustBeLive && prev_[0] == '*') throw EDbfRecordDeleted(msg::RecordDeleted);
+    std::memcpy(record, prev_.data(), prev_.size());
     if (lockField_ >= 0) {
         // Others see at once who holds the record.
         UpdateLockField(record);
@@ -371,6 +380,12 @@ void TDbfFile::FinishInterruptedEditAtOpen() {
 
 void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
     CheckWritable();
+    // Under the record's lock (see 7 above): a record live when it was locked and flagged
+    // deleted on the disk now is not written.
+    const bool liveWhenLocked = !prev_.empty() && prev_[0] != '*';
+    auto refuseDeleted = [&](char flagOnDisk) {
+        if (liveWhenLocked && flagOnDisk == '*') throw EDbfRecordDeleted(msg::RecordDeleted);
+    };
     // In a shared indexed table: the journal first (see 6 above).
     TPageLock journalLock;
     const bool journalled = NeedLocks() && !indexFiles_.empty();
@@ -382,12 +397,16 @@ void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
         journal.Before.assign(static_cast<std::size_t>(RecordLength()), '\0');
         journal.After.assign(record, static_cast<std::size_t>(RecordLength()));
         if (ReadRecord(n, journal.Before.data()) < RecordLength()) throw EDbfError(RecordNotFound);
+        refuseDeleted(journal.Before[0]);  // before the journal: nothing to bring in step
         // The keys go from what the disk holds (the record may have been set in step above).
         prev_.assign(journal.Before.begin(), journal.Before.end());
         if (!WriteEditJournal(FileSystem(), FileName(), journal)) {
             FileSystem().Remove(EditJournalName(FileName()));
             throw EDbfWriteError(msg::WriteError);  // nothing changed; the record stays locked
         }
+    } else if (NeedLocks()) {
+        char flag = 0;
+        if (ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) == 1) refuseDeleted(flag);
     }
     std::size_t done = 0;
     auto revert = [&] {
