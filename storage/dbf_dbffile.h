@@ -190,6 +190,7 @@ private:
     void FinishInterruptedEdit(std::int64_t held);
     void FinishInterruptedEditAtOpen();
     void WriteNewRecord(std::int64_t n, const char* record);
+    void RefuseDeletedMeanwhile(std::int64_t n);
     bool AddInProgress();
     void BuildLayout();
     void UpdateLockField(char* record) const;

@@ -378,14 +378,18 @@ void TDbfFile::FinishInterruptedEditAtOpen() {
     UnlockSection(EditJournalLock, 1);
 }
 
+// REQUIRES: the lock of record n is held (see 7 above). Another user who honours the locks
+// cannot delete it now; one who writes past them may have, and then nothing is written.
+void TDbfFile::RefuseDeletedMeanwhile(std::int64_t n) {
+    if (!NeedLocks() || prev_.empty() || prev_[0] == '*') return;  // no other writer, or deleted when locked
+    char flag = 0;
+    if (ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) == 1 && flag == '*')
+        throw EDbfRecordDeleted(msg::RecordDeleted);
+}
+
 void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
     CheckWritable();
-    // Under the record's lock (see 7 above): a record live when it was locked and flagged
-    // deleted on the disk now is not written.
-    const bool liveWhenLocked = !prev_.empty() && prev_[0] != '*';
-    auto refuseDeleted = [&](char flagOnDisk) {
-        if (liveWhenLocked && flagOnDisk == '*') throw EDbfRecordDeleted(msg::RecordDeleted);
-    };
+    RefuseDeletedMeanwhile(n);
     // In a shared indexed table: the journal first (see 6 above).
     TPageLock journalLock;
     const bool journalled = NeedLocks() && !indexFiles_.empty();
@@ -397,16 +401,12 @@ void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
         journal.Before.assign(static_cast<std::size_t>(RecordLength()), '\0');
         journal.After.assign(record, static_cast<std::size_t>(RecordLength()));
         if (ReadRecord(n, journal.Before.data()) < RecordLength()) throw EDbfError(RecordNotFound);
-        refuseDeleted(journal.Before[0]);  // before the journal: nothing to bring in step
         // The keys go from what the disk holds (the record may have been set in step above).
         prev_.assign(journal.Before.begin(), journal.Before.end());
         if (!WriteEditJournal(FileSystem(), FileName(), journal)) {
             FileSystem().Remove(EditJournalName(FileName()));
             throw EDbfWriteError(msg::WriteError);  // nothing changed; the record stays locked
         }
-    } else if (NeedLocks()) {
-        char flag = 0;
-        if (ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) == 1) refuseDeleted(flag);
     }
     std::size_t done = 0;
     auto revert = [&] {
