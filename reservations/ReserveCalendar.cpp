@@ -53,10 +53,12 @@ void RestorePosition(storage::TDbf& table, const db::TBookmark& record, std::int
 
 }  // namespace
 
+// Nothing for a cell outside the grid, or while the grid's size differs from the filling's.
 std::int64_t TReserveForm::DrawnBy(int col, int row) const {
-    if (col < 0 || row < 0 || col >= grid_->ColCount() || row >= grid_->RowCount()) return 0;
-    const std::size_t cell = static_cast<std::size_t>(row) * grid_->ColCount() + col;
-    return cell < drawnBy_.size() ? drawnBy_[cell] : 0;
+    const int cols = grid_->ColCount(), rows = grid_->RowCount();
+    if (col < 0 || row < 0 || col >= cols || row >= rows) return 0;
+    if (drawnBy_.size() != static_cast<std::size_t>(cols) * rows) return 0;
+    return drawnBy_[static_cast<std::size_t>(row) * cols + col];
 }
 
 void TReserveForm::FillCalendar() {
