@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
+#include "app/LodgeraDM.h"
 #include "app/Startup.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
@@ -53,7 +54,7 @@ class TLodgera1Test : public QObject {
 
 private slots:
     void init() {
-        dialogs_.ClearCalls();
+        dialogs_ = TFakeDialogs();  // no answer left over from a test before
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -173,6 +174,57 @@ private slots:
         QTest::mouseClick(Main().findChild<QToolButton*>("tbKoniec"), Qt::LeftButton);
         QVERIFY(!Main().isVisible());
         QCOMPARE(dialogs_.Calls().size(), size_t{3});
+    }
+
+    // Closing the program with a changed guest: "Uložiť zmeny?" first, then the close
+    // question; Cancel keeps the program without the second question.
+    void closingTheProgramSettlesAPendingEditFirst() {
+        const struct {
+            TModalResult save, quit;
+            std::vector<std::string> asked;
+            bool running;
+            db::TDataSetState state;
+        } cases[] = {
+            {TModalResult::mrYes, TModalResult::mrYes, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, false, db::dsBrowse},
+            {TModalResult::mrNo, TModalResult::mrNo, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, true, db::dsBrowse},
+            {TModalResult::mrCancel, TModalResult::mrYes, {"Uložiť zmeny?"}, true, db::dsInsert},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            Trigger("Knihahost1");
+            const std::int64_t before = objects_->DM->THostia.RecordCount();
+            objects_->DM->THostia.Append();
+            dialogs_.QueueAnswer(c.save);
+            dialogs_.QueueAnswer(c.quit);
+            Trigger("Koniec1");
+            std::vector<std::string> asked;
+            for (const auto& call : dialogs_.Calls()) asked.push_back(call.Text);
+            QCOMPARE(asked, c.asked);
+            QCOMPARE(Main().isVisible(), c.running);
+            QCOMPARE(objects_->DM->THostia.State(), c.state);
+            QCOMPARE(objects_->DM->THostia.RecordCount(), before + (c.save == TModalResult::mrYes ? 1 : 0));
+        }
+    }
+
+    // Choosing the other window asks about the edit of the one in front; Cancel stays.
+    void choosingAnotherWindowSettlesThePendingEdit() {
+        Trigger("Knihahost1");
+        const std::int64_t before = objects_->DM->THostia.RecordCount();
+        objects_->DM->THostia.Append();
+        dialogs_.QueueAnswer(TModalResult::mrCancel);
+        Trigger("Rezervcie1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Uložiť zmeny?"));
+        QCOMPARE(TopAtCentre(), objects_->HostiaForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsInsert);
+
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        QTest::mouseClick(Main().findChild<QToolButton*>("tbRezervacie"), Qt::LeftButton);
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsBrowse);
+        QCOMPARE(objects_->DM->THostia.RecordCount(), before);
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
     }
 
     void noQuestionWhileTerminating() {
