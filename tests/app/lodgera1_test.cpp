@@ -16,6 +16,7 @@
 #include "app/Lodgera1.h"
 #include "app/LodgeraDM.h"
 #include "app/Startup.h"
+#include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
@@ -225,6 +226,32 @@ private slots:
         QCOMPARE(objects_->DM->THostia.State(), db::dsBrowse);
         QCOMPARE(objects_->DM->THostia.RecordCount(), before);
         QCOMPARE(dialogs_.Calls().size(), size_t{2});
+    }
+
+    // A window chosen again while it is shown lists what other programs wrote meanwhile.
+    void choosingAShownWindowAgainShowsCurrentData() {
+        Trigger("Knihahost1");
+        Trigger("Rezervcie1");
+        auto* guests = objects_->HostiaForm->findChild<ui::TDBGrid*>("DBgHostia");
+        auto* reservations = objects_->ReserveForm->findChild<ui::TDBGrid*>("DBGridReserve");
+        const int guestRows = guests->model()->rowCount();
+        const int reservationRows = reservations->model()->rowCount();
+        for (const char* table : {"HOSTIA.DBF", "RESERVE.DBF"}) {
+            storage::TDbf other("other");
+            other.SetFilePath(tables_.path().toStdString());
+            other.SetTableName(table);
+            other.Open();
+            other.Append();
+            other.FieldByName("PRIEZVISKO").SetAsString("INÝ");
+            other.FieldByName("D_OD").SetAsDateTime(clock_.Today());
+            other.FieldByName("D_DO").SetAsDateTime(clock_.Today() + 1);
+            other.Post();
+        }
+        Trigger("Rezervcie1");
+        QCOMPARE(reservations->model()->rowCount(), reservationRows + 1);
+        Trigger("Knihahost1");
+        QCOMPARE(guests->model()->rowCount(), guestRows + 1);
+        QVERIFY(dialogs_.Calls().empty());
     }
 
     void noQuestionWhileTerminating() {
