@@ -70,7 +70,7 @@ void THostiaForm::closeEvent(QCloseEvent* event) {
 void THostiaForm::OpenGuests() {
     storage::TDbf& guests = dm_.THostia;
     if (guests.Filter().empty()) guests.SetFilter(DefaultGuestFilter(dm_.Clock().Today()));
-    guests.SetFiltered(true);
+    if (!guests.Filtered()) guests.SetFiltered(true);
     if (!guests.Active()) guests.Open();
 }
 

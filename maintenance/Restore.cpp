@@ -109,8 +109,11 @@ std::string RestoreMessage(const TRestoreResult& result, const std::string& driv
         case TRestoreProblem::None:
             break;
         case TRestoreProblem::NotARemovableDrive:
-            message += "\n„" + drive + "“ nie je písmeno pripojeného vymeniteľného disku. Zadajte písmeno disku "
-                       "so zálohou, napríklad E.";
+            if (drive.size() == 1 && std::isalpha(static_cast<unsigned char>(drive[0])))
+                message += "\nDisk " + disk + " nie je pripojený vymeniteľný disk. Pripojte disk so zálohou a skúste "
+                           "to znova.";
+            else
+                message += "\n„" + drive + "“ nie je písmeno disku. Zadajte len písmeno, napríklad E.";
             break;
         case TRestoreProblem::NoBackupFiles:
             message += "\nNa disku " + disk + " nie sú súbory zálohy (HOSTIA.DBF, IZBY.DBF, RESERVE.DBF, RESERVE.MDX).";

@@ -413,10 +413,12 @@ private slots:
             dialogs_.ClearCalls();
             dialogs_.QueueInput(typed);
             Choose("Obnovenie1");
+            const std::string why =
+                typed.size() == 1 ? "Disk " + std::string(1, static_cast<char>(std::toupper(typed[0]))) +
+                                        ": nie je pripojený vymeniteľný disk. Pripojte disk so zálohou a skúste to znova."
+                                  : "„" + typed + "“ nie je písmeno disku. Zadajte len písmeno, napríklad E.";
             QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
-                     std::vector<std::string>{"0 súborov bolo obnovených zo zálohy\n„" + typed +
-                                              "“ nie je písmeno pripojeného vymeniteľného disku. Zadajte písmeno "
-                                              "disku so zálohou, napríklad E."});
+                     std::vector<std::string>{"0 súborov bolo obnovených zo zálohy\n" + why});
             QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), hostia);
         }
         QCOMPARE(QDir(Tables()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
