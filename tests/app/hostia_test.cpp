@@ -2,6 +2,7 @@
 // what it lists when shown, its editing commands and keys, upper-case inputs, the filter
 // panel, the quick look-up buttons, the summary message, "Kópia" and "Do schránky".
 // Clock, dialogs and clipboard are fakes.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QFrame>
@@ -295,6 +296,7 @@ private slots:
         QCOMPARE(Guests().State(), db::dsEdit);
         QCOMPARE(Text("DBeMENO"), QString("Jánx"));
         QTest::keyClick(Find("DBeMENO"), Qt::Key_Escape);
+        QVERIFY(Dialogs().Calls().empty());  // an explicit discard: no question
         QCOMPARE(Guests().State(), db::dsBrowse);
         QCOMPARE(Text("DBeMENO"), QString("Ján"));
         QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString("Ján"));
@@ -341,6 +343,70 @@ private slots:
         Click("BitBtnNezapis");
         QCOMPARE(Surnames(), (QStringList{"O'NEIL", "Nováková", "HORVÁTH"}));
         QCOMPARE(fixtures::StoredRecord(Table(), 3), kovac);
+    }
+
+    // "&Koniec" and the tool bar's "Koniec" with a changed guest ask "Uložiť zmeny?" first.
+    void closingWithAPendingEditAsksToSave() {
+        const struct {
+            const char* button;
+            TModalResult answer;
+            bool closed;
+            const char* stored;  // the first name in the table afterwards
+            db::TDataSetState state;
+        } cases[] = {
+            {"BitBtnKoniec", TModalResult::mrYes, true, "Jánx", db::dsBrowse},
+            {"tbKoniec", TModalResult::mrNo, true, "Ján", db::dsBrowse},
+            {"BitBtnKoniec", TModalResult::mrCancel, false, "Ján", db::dsEdit},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            StartWithFiveGuests();
+            Type("DBeMENO", "x");
+            Dialogs().QueueAnswer(c.answer);
+            Click(c.button);
+            QCOMPARE(Dialogs().Calls().size(), size_t{1});
+            QCOMPARE(Dialogs().Calls()[0].Text, std::string("Uložiť zmeny?"));
+            QCOMPARE(Dialogs().Calls()[0].Caption, std::string("Kniha hostí"));
+            QCOMPARE(Form().isVisible(), !c.closed);
+            QCOMPARE(Guests().State(), c.state);
+            if (!c.closed) QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+            Guests().Cancel();
+            QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString::fromUtf8(c.stored));
+        }
+    }
+
+    // With the guest table closed (a maintenance command, or a reopening that failed) the
+    // printing commands open it again, or say why they cannot.
+    void printingReopensAClosedGuestTableOrSaysWhy() {
+        platform::TFakePrinter& printer = printing::test::ResetFakePrinter();
+        StartWithFiveGuests();
+        objects_->DM->CloseAllTables();
+        PopupItem(0, "mnuTlacHlaseniePobytu");
+        QVERIFY(Guests().Active());
+        QCOMPARE(printer.Documents().size(), std::size_t{1});
+
+        objects_->DM->CloseAllTables();
+        const QString file = Q(tables_->Folder()) + "HOSTIA.DBF";
+        QVERIFY(QFile::rename(file, file + ".away"));
+        Click("BitBtnTlac");
+        QVERIFY(!LastError().empty());
+        QVERIFY2(LastError().find("HOSTIA.DBF") != std::string::npos, LastError().c_str());
+        QVERIFY(QFile::rename(file + ".away", file));
+        QCOMPARE(printer.Documents().size(), std::size_t{1});
+    }
+
+    // Esc on the open list of the state closes the list and keeps the edit.
+    void escapeOnAnOpenListOnlyClosesIt() {
+        StartWithFiveGuests();
+        Type("DBeMENO", "x");
+        auto* stat = Find<ui::TDBComboBox>("DBcbSTAT");
+        stat->setFocus();
+        stat->showPopup();
+        QTRY_VERIFY(stat->view()->isVisible());
+        QTest::keyClick(stat->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!stat->view()->isVisible());
+        QCOMPARE(Guests().State(), db::dsEdit);
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
     }
 
     void deleteAsksAndAnInsertionIsOnlyDiscarded() {
