@@ -106,6 +106,7 @@ void TDbf::BuildFieldDefs(const TDbfFile& file, bool bind) {
         const bool sized = f.FieldType == ftString || f.FieldType == ftBytes || f.FieldType == ftVarBytes;
         db::TFieldDef& def = FieldDefs().Add(std::move(name), f.FieldType, sized ? f.Size : 0, false);
         def.Precision = f.Precision;
+        if (f.NativeFieldType == 'N' || f.NativeFieldType == 'F') def.DisplayWidth = f.Width;
         if (bind) storedFields_.push_back(&f);
     }
 }
