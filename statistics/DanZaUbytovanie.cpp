@@ -25,9 +25,9 @@ TDanZaUbytovanieForm::TDanZaUbytovanieForm(TDM& dm, platform::IDialogs& dialogs,
     form->addRow(QStringLiteral("&Názov zariadenia:"), name_);
     form->addRow(QStringLiteral("&Sadzba na osobu a noc (€):"), rate_);
     Layout()->insertLayout(0, form);
-    SetColumns({QStringLiteral("Mesiac"), QStringLiteral("Hostia"), QStringLiteral("Hostia podliehajúci dani"),
-                QStringLiteral("Prenocovania"), QStringLiteral("Prenocovania podliehajúce dani"),
-                QStringLiteral("Daň (€)")});
+    SetColumns({QStringLiteral("Mesiac"), QStringLiteral("Hostia\nspolu"), QStringLiteral("z toho\npodliehajúci dani"),
+                QStringLiteral("Prenocovania\nspolu"), QStringLiteral("z toho\npodliehajúce dani"),
+                QStringLiteral("Daň\n(€)")});
     connect(rate_, &QLineEdit::editingFinished, this,
             Guarded(dialogs_, this, &TDanZaUbytovanieForm::edSadzbaEditingFinished));
     connect(name_, &QLineEdit::editingFinished, this,

@@ -15,8 +15,8 @@ TObsadenostForm::TObsadenostForm(TDM& dm, platform::IDialogs& dialogs, QWidget* 
     setObjectName("ObsadenostForm");
     chart_ = new TOccupancyChartView(this);
     Layout()->insertWidget(1, chart_, 1);
-    SetColumns({QStringLiteral("Mesiac"), QStringLiteral("Izbonoci k dispozícii"), QStringLiteral("Izbonoci predané"),
-                QStringLiteral("Obsadenosť (%)"), QStringLiteral("Cena rezervácií (€)")});
+    SetColumns({QStringLiteral("Mesiac"), QStringLiteral("Izbonoci\nk dispozícii"), QStringLiteral("Izbonoci\npredané"),
+                QStringLiteral("Obsadenosť\n(%)"), QStringLiteral("Cena rezervácií\n(€)")});
     resize(760, 700);
 }
 

@@ -104,11 +104,11 @@ TBuiltReport BuildTaxReport(const TTaxStatement& statement, std::int64_t rateCen
     TPage page(report);
     double y = page.Head("Daň za ubytovanie", guestHouse, statement.Year);
     const std::vector<TColumn> columns{{kLeft, 48, "", "Mesiac"},
-                                       {48, 70, "Hostia", "všetci"},
-                                       {70, 104, "Hostia", "podliehajúci dani"},
-                                       {104, 128, "Prenocovania", "všetky"},
-                                       {128, 162, "Prenocovania", "podliehajúce dani"},
-                                       {162, kRight, "Daň", "suma (€)"}};
+                                       {48, 70, "Hostia", "spolu"},
+                                       {70, 104, "z toho", "podliehajúci dani"},
+                                       {104, 132, "Prenocovania", "spolu"},
+                                       {132, 166, "z toho", "podliehajúce dani"},
+                                       {166, kRight, "Daň", "(€)"}};
     y = page.Headings(columns, y);
     const auto cells = [&](const std::string& caption, const TTaxFigures& f) {
         return std::vector<std::string>{caption,
