@@ -32,7 +32,7 @@ TDanZaUbytovanieForm::TDanZaUbytovanieForm(TDM& dm, platform::IDialogs& dialogs,
             Guarded(dialogs_, this, &TDanZaUbytovanieForm::edSadzbaEditingFinished));
     connect(name_, &QLineEdit::editingFinished, this,
             Guarded(dialogs_, this, &TDanZaUbytovanieForm::edNazovEditingFinished));
-    resize(760, 520);
+    resize(760, 420);
 }
 
 void TDanZaUbytovanieForm::edSadzbaEditingFinished() {

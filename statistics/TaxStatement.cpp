@@ -5,13 +5,16 @@
 
 #include "app/DateLiterals.h"
 #include "printing/TaxRule.h"
-#include "statistics/YearDays.h"
 #include "storage/dbf.h"
 
 namespace lodgera::statistics {
 
-void TTaxStatement::AddStay(platform::TDateTime birth, platform::TDateTime arrival, platform::TDateTime departure) {
-    const TYearDays year(Year);
+TTaxCounter::TTaxCounter(int year) : days_(year) { statement_.Year = year; }
+
+void TTaxCounter::Add(platform::TDateTime birth, platform::TDateTime arrival, platform::TDateTime departure) {
+    const TYearDays& year = days_;
+    auto& months = statement_.Months;
+    auto& total = statement_.Total;
     const double from = std::trunc(arrival), to = std::trunc(departure);
     const bool taxed = printing::FnPlatiDan(birth, departure) == 1;
     const auto add = [&](TTaxFigures& f, std::int32_t nights) {
@@ -26,8 +29,8 @@ void TTaxStatement::AddStay(platform::TDateTime birth, platform::TDateTime arriv
     if (first >= end) {
         // No night in the year: only a stay of no nights that arrives in it counts.
         if (to <= from && from >= year.First() && from < year.End()) {
-            add(Months[static_cast<std::size_t>(year.MonthOf(from))], 0);
-            add(Total, 0);
+            add(months[static_cast<std::size_t>(year.MonthOf(from))], 0);
+            add(total, 0);
         }
         return;
     }
@@ -36,10 +39,10 @@ void TTaxStatement::AddStay(platform::TDateTime birth, platform::TDateTime arriv
         const double a = std::max(first, year.MonthStart[m]), b = std::min(end, year.MonthStart[m + 1]);
         if (a >= b) continue;
         const auto nights = static_cast<std::int32_t>(b - a);
-        add(Months[static_cast<std::size_t>(m)], nights);
+        add(months[static_cast<std::size_t>(m)], nights);
         inYear += nights;
     }
-    add(Total, inYear);
+    add(total, inYear);
 }
 
 // Every stay that ends in the year or later and begins in it or before; the statement
@@ -62,10 +65,10 @@ TTaxStatement ReadTaxStatement(const storage::TDbf& hostia, int year) {
     const db::TField& birth = guests.FieldByName("D_NAR");
     const db::TField& arrival = guests.FieldByName("D_OD");
     const db::TField& departure = guests.FieldByName("D_DO");
-    TTaxStatement statement(year);
+    TTaxCounter counter(year);
     for (guests.First(); !guests.Eof(); guests.Next())
-        statement.AddStay(birth.AsDateTime(), arrival.AsDateTime(), departure.AsDateTime());
-    return statement;
+        counter.Add(birth.AsDateTime(), arrival.AsDateTime(), departure.AsDateTime());
+    return counter.Result();
 }
 
 }  // namespace lodgera::statistics

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "statistics/YearDays.h"
 
 namespace lodgera::storage {
 class TDbf;
@@ -29,14 +30,22 @@ struct TTaxFigures {
 };
 
 struct TTaxStatement {
-    explicit TTaxStatement(int year = 0) : Year(year) {}
-    int Year;
+    int Year = 0;
     std::array<TTaxFigures, 12> Months{};
     TTaxFigures Total;
+};
 
+class TTaxCounter {
+public:
+    explicit TTaxCounter(int year);
     // Adds one guest's stay (dates as day numbers; a fraction of a day is ignored). A stay
     // without nights or arrival in the year adds nothing.
-    void AddStay(platform::TDateTime birth, platform::TDateTime arrival, platform::TDateTime departure);
+    void Add(platform::TDateTime birth, platform::TDateTime arrival, platform::TDateTime departure);
+    const TTaxStatement& Result() const { return statement_; }
+
+private:
+    TYearDays days_;
+    TTaxStatement statement_;
 };
 
 // The guest book filter that lets through every stay the year's statement may count.
