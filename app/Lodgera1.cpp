@@ -239,7 +239,12 @@ void TLodgera1Form::Oaplikaci1Click() {
 
 template <class TForm>
 static void ShowStatement(QPointer<TForm>& window, TDM& dm, platform::IDialogs& dialogs, QWidget* parent) {
-    if (!window) window = new TForm(dm, dialogs, parent);
+    if (!window) {
+        window = new TForm(dm, dialogs, parent);
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(parent->geometry().center());
+        window->move(frame.topLeft());
+    }
     if (window->isVisible()) window->Refresh();
     window->show();
     window->raise();

@@ -130,6 +130,20 @@ private slots:
                                      "Oaplikaci1=O aplikácií"}));
     }
 
+    void statementWindowsOpenFromTheSystemMenuOnceEach() {
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(name);
+            Trigger(name);
+        }
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            const QList<QWidget*> found = Main().findChildren<QWidget*>(window);
+            QCOMPARE(found.size(), 1);
+            QVERIFY(found[0]->isVisible());
+            QVERIFY(found[0]->isWindow());
+        }
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked
+    }
+
     void dockingBothWindowsLastShownOnTop() {
         QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked yet
         Trigger("Knihahost1");
