@@ -50,12 +50,17 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     }
 }
 
-TLodgera1Form::~TLodgera1Form() = default;
+TLodgera1Form::~TLodgera1Form() { dm_.ShowGuestBook = nullptr; }
 
 void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby) {
     hostia_ = hostia;
     reserve_ = reserve;
     izby_ = izby;
+    // A reservation copied into the guest book is completed there.
+    dm_.ShowGuestBook = [this] {
+        Knihahost1Click();
+        if (hostia_) hostia_->FocusSurname();
+    };
 }
 
 QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QString& caption,

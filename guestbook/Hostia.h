@@ -55,6 +55,9 @@ public:
     // falls back to it when all its inputs are empty.
     const std::string& DefaultFilter() const { return DefaultFilter_; }
 
+    // Puts the keyboard focus into the surname input, where a new guest is typed first.
+    void FocusSurname();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,8 +102,6 @@ private:
     void mnuHlaseniePobytuPdfClick();
     void frHostiaUserFunction(const std::string& name, const std::array<std::string, 3>& args,
                               printing::report::TReportCalc& calc, printing::report::TRValue& result);
-
-    void FocusSurname();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
