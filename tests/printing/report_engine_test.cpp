@@ -389,6 +389,18 @@ TEST(ReportPrinting, FormReportAndTestPageGoOnA4PortraitOnALetterPrinter) {
         ASSERT_NE(footer, report.Pages[p].end()) << "page " << p + 1;
         EXPECT_LE(footer->Rect.Bottom, report.Paper.Bottom) << "page " << p + 1;
     }
+    // A Qt printer set to Letter before: the pages come out A4, the footer on them.
+    const std::string path = book.TempFile("letter.pdf");
+    auto qt = platform::TQtPrinter::ToPdf(path);
+    qt->SetPaperSize(platform::PaperLetter);
+    report::PrintReport(BuildKnihaHosti(book.Hostia(), Clock()), *qt);
+    const TPdfText pdf = ReadPdf(path);
+    ASSERT_EQ(pdf.PageSizes.size(), fake.Documents()[0].Pages.size());
+    for (const auto& [width, height] : pdf.PageSizes) {
+        EXPECT_NEAR(PtToMm(width), 210, 0.5);
+        EXPECT_NEAR(PtToMm(height), 297, 0.5);
+    }
+    EXPECT_NE(pdf.PageText(pdf.Pages).find("Strana " + std::to_string(pdf.Pages)), std::string::npos);
 }
 
 }  // namespace
