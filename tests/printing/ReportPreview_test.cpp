@@ -2,12 +2,12 @@
 // its zoom, find, save, open, PDF, print and close (QtTest, offscreen, fake services).
 #include <QComboBox>
 #include <QFileInfo>
-#include <QWindow>
-#include <algorithm>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
+#include <algorithm>
 
 #include "guestbook_fixture.h"
 #include "pdf_words.h"
@@ -40,6 +40,28 @@ private:
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixelColor(x, y) == colour) ++n;
         return n;
+    }
+
+    // The preview of a report of 30 guests, shown.
+    static QPointer<report::TReportPreview> ShowPreview(TGuestBook& book, platform::TFakeDialogs& dialogs,
+                                                        platform::TFakeFileDialogs& files, QWidget* parent,
+                                                        const platform::TFakeClock& clock) {
+        book.Add(MakeGuests(30));
+        dialogs.QueueAnswer(platform::TModalResult::mrNo);
+        QPointer<report::TReportPreview> preview = TlacKnihyHosti(book.Hostia(), {dialogs, files, clock}, parent);
+        if (preview) (void)QTest::qWaitForWindowExposed(preview);
+        return preview;
+    }
+    // The width of the white page across the middle of the picture.
+    static int PageWidth(const QImage& image) {
+        const int y = image.height() / 2;
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == Qt::white) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        return left < 0 ? 0 : right - left + 1;
     }
 
 private slots:
@@ -105,8 +127,9 @@ private slots:
         for (std::size_t i = 0; i < hits.size(); ++i) Action(preview, "actFindNext")->trigger();
         QVERIFY(preview->HitPage() > 1);
         QVERIFY(preview->VisibleRect().contains(preview->ItemRect(preview->HitPage(), preview->HitItem())));
+        QCOMPARE(preview->CurrentPage(), preview->HitPage());
 
-        // Save the built report, open it back, save as PDF, print (names with their suffix).
+        // Save the built report, open it back, save as PDF, print.
         const std::string saved = book.TempFile("kniha.lrp");
         files.QueueFileName(saved);
         Action(preview, "actSave")->trigger();
@@ -134,28 +157,6 @@ private slots:
 
         Action(preview, "actClose")->trigger();
         QTRY_VERIFY(preview.isNull());  // deleted when closed
-    }
-
-    // The preview of a report of 30 guests, shown.
-    static QPointer<report::TReportPreview> ShowPreview(TGuestBook& book, platform::TFakeDialogs& dialogs,
-                                                        platform::TFakeFileDialogs& files, QWidget* parent,
-                                                        const platform::TFakeClock& clock) {
-        book.Add(MakeGuests(30));
-        dialogs.QueueAnswer(platform::TModalResult::mrNo);
-        QPointer<report::TReportPreview> preview = TlacKnihyHosti(book.Hostia(), {dialogs, files, clock}, parent);
-        if (preview) (void)QTest::qWaitForWindowExposed(preview);
-        return preview;
-    }
-    // The width of the white page across the middle of the picture.
-    static int PageWidth(const QImage& image) {
-        const int y = image.height() / 2;
-        int left = -1, right = -1;
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == Qt::white) {
-                if (left < 0) left = x;
-                right = x;
-            }
-        return left < 0 ? 0 : right - left + 1;
     }
 
     void PreviewOpensAtTheWidthOfItsViewAboveItsWindow() {
