@@ -61,8 +61,9 @@ void THostiaForm::FormShow() {
 
 void THostiaForm::FocusSurname() { DBePRIEZVISKO->setFocus(Qt::OtherFocusReason); }
 
+// After a guest that another user deleted was refused, its values make the new record.
 void THostiaForm::tbNovyClick() {
-    dm_.THostia.Append();
+    if (!dm_.NewFromDeletedRecord(dm_.THostia)) dm_.THostia.Append();
     FocusSurname();
 }
 

@@ -147,7 +147,7 @@ void TReserveForm::CreateBottom() {
     bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("&Zmaž"), this), "BitBtnZmaz");
     bitBtnTlac_ = Named(new QPushButton(QStringLiteral("&Tlač"), this), "BitBtnTlac");
     bitBtnTlac_->setEnabled(false);  // a placeholder without an action
-    connect(bitBtnNova_, &QPushButton::clicked, this, &TReserveForm::BitBtnNovaClick);
+    connect(bitBtnNova_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNovaClick));
     connect(bitBtnZmaz_, &QPushButton::clicked, this, &TReserveForm::BitBtnZmazClick);
     for (QPushButton* b : {bitBtnNova_, bitBtnZmaz_, bitBtnTlac_}) buttons->addWidget(b);
     left->addLayout(buttons);

@@ -22,6 +22,7 @@ void TDbf::InternalOpen() {
     translator_.reset();
     storedFields_.clear();
     editRecNo_ = -1;
+    refusedRecNo_ = 0;
     if (Storage == stoMemory) throw EDbfError("Tables in memory are not supported.");
     const std::string fileName = PhysicalFileName();
 
@@ -142,6 +143,7 @@ void TDbf::InternalClose() {
     storedFields_.clear();
     blobs_.clear();
     editRecNo_ = -1;
+    refusedRecNo_ = 0;
     std::unique_ptr<TDbfFile> file = std::move(file_);
     if (file) file->Close();  // flushes the header, releases every lock
 }

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "TableBytes.h"
 #include "app/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
@@ -565,6 +566,46 @@ private slots:
         QTest::mouseClick(&Button("BitBtnNezapis"), Qt::LeftButton);
         QCOMPARE(Current("PRIEZVISKO"), std::string("Hora"));
         QCOMPARE(Cells(2, 14, 16), QString("hor"));
+    }
+
+    // A program that takes no locks deletes the reservation being edited: "Zapíš" is
+    // refused with the typed surname kept and nothing written into the deleted record;
+    // "Nová" then starts a reservation from the editor's values, days and room included.
+    void aReservationDeletedBehindTheEditorIsNeverWritten() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "101", "Hora", true, 120}});
+        Show(May(20));
+        Press(14, 2);  // selects 10 May alone
+        QLineEdit* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+        surname->setFocus();
+        surname->selectAll();
+        QTest::keyClicks(surname, "Kos");
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        const std::string table = Folder() + "RESERVE.DBF";
+        fixtures::DeletePastTheLocks(table, 1);
+        const std::string deleted = fixtures::StoredRecord(table, 1);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QCOMPARE(dialogs_.Calls()[0].Text,
+                 std::string("Túto rezerváciu medzitým zmazal iný používateľ, zmeny sa nezapísali. Uložíte ich ako "
+                             "novú rezerváciu tlačidlom „Nová“ alebo ich zahodíte tlačidlom „Nezapíš“."));
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+
+        QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(dm_->TReserve.FieldByName("D_OD").AsDateTime(), May(10));
+        QCOMPARE(dm_->TReserve.FieldByName("D_DO").AsDateTime(), May(12));  // not the selection's day
+        QCOMPARE(Current("IZBA"), std::string("101"));
+        QCOMPARE(dm_->TReserve.FieldByName("CENA").AsFloat(), 120.0);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+        QCOMPARE(Cells(2, 14, 16), QString("KOS"));  // paid, as the deleted one
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
     }
 
     void deleteAsksFirst() {

@@ -27,6 +27,7 @@
 #include "platform/convert.h"
 #include "platform/fake_clipboard.h"
 #include "platform/qt/qt_clipboard.h"
+#include "TableBytes.h"
 #include "printer_fixture.h"
 
 using namespace lodgera;
@@ -133,6 +134,17 @@ class THostiaTest : public QObject {
         for (auto it = Dialogs().Calls().rbegin(); it != Dialogs().Calls().rend(); ++it)
             if (it->Icon == platform::TMsgDlgType::Error) return it->Text;
         return {};
+    }
+
+    std::string Table() { return tables_->Folder() + "HOSTIA.DBF"; }
+    // Guest record n deleted by another user of the table (through a dataset of its own).
+    void DeleteAsAnotherUser(int n) {
+        storage::TDbf t("other");
+        t.SetTableName("HOSTIA.DBF");
+        t.SetFilePath(tables_->Folder());
+        t.Open();
+        t.SetRecNo(n);
+        t.Delete();
     }
 
     // Five stays: NOVÁK, hidden by the default filter, and Nováková share the document
@@ -286,6 +298,49 @@ private slots:
         QCOMPARE(Guests().State(), db::dsBrowse);
         QCOMPARE(Text("DBeMENO"), QString("Ján"));
         QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString("Ján"));
+    }
+
+    // Another program deletes the guest the window shows. With the edit under way (its lock
+    // taken) a program that writes past the lock: "Zapíš" is refused, the typed values
+    // stay, "Nový" saves them as a new guest, and the deleted record is not written. A guest
+    // deleted before the edit starts is refused at "Oprav", and "Nový" starts from it.
+    void aGuestDeletedBehindTheWindowIsNeverWritten() {
+        StartWithFiveGuests();
+        Type("DBeMENO", "x");  // HORVÁTH, record 1
+        QCOMPARE(Guests().State(), db::dsEdit);
+        fixtures::DeletePastTheLocks(Table(), 1);
+        const std::string deleted = fixtures::StoredRecord(Table(), 1);
+        Click("BitBtnZapis");
+        QCOMPARE(LastError(), std::string("Tento záznam medzitým zmazal iný používateľ, zmeny sa nezapísali. Uložíte "
+                                          "ich ako nový záznam tlačidlom „Nový“ alebo ich zahodíte tlačidlom „Nezapíš“."));
+        QCOMPARE(Guests().State(), db::dsEdit);
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+        QCOMPARE(fixtures::StoredRecord(Table(), 1), deleted);
+        Click("tbNovy");
+        QCOMPARE(Guests().State(), db::dsInsert);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("HORVÁTH"));
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+        QCOMPARE(Text("DBeD_OD"), QString("1.3.2016"));
+        Click("BitBtnZapis");
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        QCOMPARE(Surnames(), (QStringList{"KOVÁČ", "O'NEIL", "Nováková", "HORVÁTH"}));
+        QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString("Jánx"));
+        QCOMPARE(fixtures::StoredRecord(Table(), 1), deleted);
+
+        ClickRow(0);
+        DeleteAsAnotherUser(3);  // KOVÁČ
+        const std::string kovac = fixtures::StoredRecord(Table(), 3);
+        Click("tbOprav");
+        QCOMPARE(LastError(), std::string("Tento záznam medzitým zmazal iný používateľ, opraviť ho už nemožno. Jeho "
+                                          "údaje uložíte ako nový záznam tlačidlom „Nový“."));
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        Click("tbNovy");
+        QCOMPARE(Guests().State(), db::dsInsert);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("KOVÁČ"));
+        QCOMPARE(Text("DBeOP"), QString("AB1"));
+        Click("BitBtnNezapis");
+        QCOMPARE(Surnames(), (QStringList{"O'NEIL", "Nováková", "HORVÁTH"}));
+        QCOMPARE(fixtures::StoredRecord(Table(), 3), kovac);
     }
 
     void deleteAsksAndAnInsertionIsOnlyDiscarded() {
