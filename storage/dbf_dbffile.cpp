@@ -123,6 +123,7 @@ void TDbfFile::Open() {
         bool changed = false;
         ReadStructure(changed);
         if (!forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
+            RebuildMarkedIndexes();
             ClearAbandonedTail();
             FinishInterruptedEditAtOpen();
             if (changed && NeedLocks())

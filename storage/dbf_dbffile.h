@@ -180,6 +180,7 @@ private:
     void ClearAbandonedTail();
     void FinishInterruptedEdit(std::int64_t held);
     void FinishInterruptedEditAtOpen();
+    void RebuildMarkedIndexes();
     void WriteNewRecord(std::int64_t n, const char* record);
     bool AddInProgress();
     void BuildLayout();

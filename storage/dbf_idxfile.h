@@ -119,6 +119,9 @@ public:
     // meets a duplicate key is deleted and the key violation raised (after the other tags
     // are built). Exclusive use of the table required.
     void PackIndex(const std::string& tagName);
+    // Rebuilds every tag when the file carries the mark of changes that did not reach the
+    // disk (storage/rebuildmark.h), and removes the mark. Exclusive use of the table required.
+    void RebuildAfterStop();
     // The memory for sorting keys in a rebuild (bytes, shared by the tags rebuilt at once);
     // more keys are sorted in runs on temporary files and merged.
     void SetSortBudget(std::size_t bytes) { sortBudget_ = bytes; }
@@ -199,6 +202,7 @@ private:
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;
     void UpdateRange(std::size_t& begin, std::size_t& end) const;
+    void MarkForRebuild();
     class TChange;
 
     // Rebuilding bottom-up (dbf_idxfile_build.cpp, with storage/tagbuilder.h).
@@ -252,6 +256,7 @@ private:
     bool forceClosed_ = false;
     bool forcedReadOnly_ = false;
     bool created_ = false;
+    bool markedForRebuild_ = false;  // this user's mark (storage/rebuildmark.h) is on the disk
     int changeDepth_ = 0;
     TPosition position_ = TPosition::Bof;
     bool rangeActive_ = false;

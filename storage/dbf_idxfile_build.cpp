@@ -194,6 +194,7 @@ void TIndexFile::PackIndex(const std::string& tagName) {
     table_.CheckExclusiveAccess();
     if (forcedReadOnly_ || Mode() == TPagedFileMode::pfReadOnly) return;  // the tags may not be changed
     Flush();  // changes of the old trees reach their blocks before the blocks are left
+    MarkForRebuild();  // a stop half-way through leaves trees of neither state
     if (!tagName.empty()) {
         const int i = FindTag(tagName);
         if (i < 0) return;

@@ -186,6 +186,75 @@ TEST_F(CrashTest, EditIsAllOrNothing) {
     }
 }
 
+// The same table with a distinct tag UNAME (on NAME) beside the normal ones and records
+// enough for several leaves; each operation in shared and in exclusive use, where the index
+// blocks reach the disk only when the path moves on and at the close.
+class DistinctCrashTest : public CrashTest {
+protected:
+    DistinctCrashTest() : CrashTest(24) {}
+
+    void SetUp() override {
+        CrashTest::SetUp();
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("UNAME", "NAME", true, {ixPrimary});
+    }
+
+    static void Delete(TDbfFile& t, std::int64_t n) {
+        std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+        t.LockRecord(n, rec.data());
+        rec[0] = '*';
+        t.RecordDeleted(n, rec.data());
+        t.WriteRecordBack(n, rec.data());
+    }
+};
+
+TEST_F(DistinctCrashTest, EveryChangeIsAllOrNothingSharedAndExclusive) {
+    const struct {
+        const char* What;
+        std::function<void(TDbfFile&)> Op;
+    } cases[] = {
+        {"delete", [](TDbfFile& t) { Delete(t, 20); }},
+        {"edit", [](TDbfFile& t) {
+             std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+             t.LockRecord(3, rec.data());
+             t.SetFieldData(*t.FindField("NAME"), rec.data(), TFieldValue::OfText("A-CHANGED"));
+             t.WriteRecordBack(3, rec.data());
+         }},
+        {"append", [](TDbfFile& t) { Add(t, "A-NEW", 99); }},
+    };
+    for (const auto mode : {TPagedFileMode::pfSharedOpen, TPagedFileMode::pfExclusiveOpen}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (mode == TPagedFileMode::pfSharedOpen ? ", shared" : ", exclusive"));
+            for (bool half : {false, true}) {
+                EveryStop([&](platform::IFileSystem& fs) {
+                    TDbfFile t(fs);
+                    Open(t, mode);
+                    c.Op(t);
+                }, half);
+            }
+        }
+    }
+}
+
+// A record deleted and recalled again: the distinct tag gives its key up and takes it back.
+TEST_F(DistinctCrashTest, ARecalledRecordTakesItsKeyBack) {
+    for (const auto mode : {TPagedFileMode::pfSharedOpen, TPagedFileMode::pfExclusiveOpen}) {
+        TDbfFile t;
+        Open(t, mode);
+        Delete(t, 5);
+        std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+        t.LockRecord(5, rec.data());
+        rec[0] = ' ';
+        t.WriteRecordBack(5, rec.data());
+        TIndexFile& x = dynamic_cast<TIndexFile&>(*t.IndexFiles().at(0));
+        const std::vector<std::string> problems = x.Check();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        x.SelectIndex("UNAME");
+        EXPECT_EQ(test::Walk(x).size(), 24u);
+    }
+}
+
 // The same table with a memo field NOTE: record 1 holds a memo of one block, record 2 one
 // of three blocks, record 3 none.
 class MemoCrashTest : public CrashTest {

@@ -84,7 +84,8 @@ TEST_F(SharedWriteTest, AnAddStoppedBetweenItsKeysAndItsRecordLeavesNoEntryBehin
     EXPECT_EQ(walk, (std::vector<std::int64_t>{a, b, 1, 2, 3}));
 }
 
-// The same stop, and then the next shared opening: it takes the leftover out, cuts the
+// The same stop by SIGKILL: a reader (read-only) finds a table that passes its check, with
+// the reserved slot passed over; the next shared opening takes the leftover out, cuts the
 // reserved slot off and the table is byte for byte the one before the add.
 TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
     const std::string dbf = ReadBytes(path_);
@@ -94,13 +95,21 @@ TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
         Open(t);
         const auto headerLength = static_cast<std::size_t>(t.HeaderLength());
         fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
-            if (offset == 0 && count == headerLength) _exit(7);  // the table header
+            if (offset == 0 && count == headerLength) kill(getpid(), SIGKILL);  // the table header
             return false;
         };
         Add(t, "A-FIRST", 4);
         return 0;
     });
-    ASSERT_EQ(code, 7);
+    ASSERT_EQ(code, -1);
+    {
+        std::vector<std::string> problems;
+        Walk("NAME", &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfReadOnly);
+        EXPECT_EQ(t.RecordCount(), 4);  // the reserved slot is still there
+    }
     {
         TDbfFile t;
         Open(t);
