@@ -10,6 +10,7 @@
 
 #include "storage/dbf_idxfile.h"
 #include "storage/memofile.h"
+#include "storage/rebuildmark.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -63,6 +64,7 @@ int RunCheck(const std::vector<std::string>& args) {
     };
     OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
     std::vector<std::int64_t> reserved;
+    std::vector<std::string> notes;
     if (table.ForceClose()) {
         problems.push_back("the table header gives no record or header length");
     } else {
@@ -80,10 +82,18 @@ int RunCheck(const std::vector<std::string>& args) {
         auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
         if (!index) continue;
         tags += index->TagCount();
+        // Changes of an exclusive user who stopped before the flush: the trees are not held
+        // to the table, they are rebuilt at the next opening for writing.
+        if (storage::RebuildMarked(platform::DefaultFileSystem(), index->FileName())) {
+            notes.push_back(index->FileName() + ": marked for rebuilding (changes made in exclusive use did not all "
+                            "reach the disk); the next opening for writing rebuilds it");
+            continue;
+        }
         for (const std::string& p : index->Check(50)) problems.push_back(index->FileName() + ": " + p);
     }
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
+    for (const std::string& n : notes) std::printf("%s\n", n.c_str());
     for (const std::int64_t n : reserved)
         std::printf("record %lld: the slot of an add that did not finish; it holds no record (the next "
                     "opening for writing clears it)\n",
