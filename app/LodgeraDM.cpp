@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/ReserveChecks.h"
 #include "db/fields.h"
 #include "platform/formatsettings.h"
 
@@ -43,6 +44,7 @@ TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string
     TReserve.AfterOpen = [this](db::TDataSet& ds) { TReserveAfterOpen(ds); };
     TReserve.OnCalcFields = [this](db::TDataSet& ds) { TReserveCalcFields(ds); };
     TReserve.OnNewRecord = [this](db::TDataSet& ds) { TReserveNewRecord(ds); };
+    TReserve.BeforePost = [](db::TDataSet& ds) { CheckReservation(ds); };
     TReserve.OnIndexMissing = [this](storage::TDbf& dbf, bool& deleteLink) { TReserveIndexMissing(dbf, deleteLink); };
 
     DataModuleCreate();
@@ -93,6 +95,14 @@ void TDM::TReserveAfterOpen(db::TDataSet& dataSet) {
     for (const char* name : {"N1", "N2"}) {
         dataSet.FieldByName(name).OnChange = [this](db::TField& sender) { RecalcPrice(sender); };
     }
+    // The dataset recalculates NOCI after every change of a stored field, but tells only
+    // the controls of the field that changed: writing NOCI here as well tells its own, so
+    // that the editor shows the nights of the changed dates before the record is saved.
+    for (const char* name : {"D_OD", "D_DO"}) {
+        dataSet.FieldByName(name).OnChange = [this](db::TField& sender) {
+            if (nights_.Nights) nights_.Nights->SetAsInteger(NightsOf(sender.DataSet()));
+        };
+    }
 }
 
 void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
@@ -102,11 +112,14 @@ void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
 // Nights: the difference of the two dates rounded to the nearest integer, a tie to the
 // even one (nearbyint in the default rounding mode). A null date reads as day 0.
 void TDM::TReserveCalcFields(db::TDataSet& dataSet) {
+    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
+    target.SetAsInteger(NightsOf(dataSet));
+}
+
+std::int32_t TDM::NightsOf(db::TDataSet& dataSet) const {
     db::TField& from = nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
     db::TField& to = nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
-    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
-    const double nights = to.AsDateTime() - from.AsDateTime();
-    target.SetAsInteger(static_cast<std::int32_t>(std::nearbyint(nights)));
+    return static_cast<std::int32_t>(std::nearbyint(to.AsDateTime() - from.AsDateTime()));
 }
 
 // The engine's default, dropping the table's link to the missing file, is kept: the

@@ -1,7 +1,8 @@
 // The data module: the one object that owns the program's table datasets and the data
 // sources through which the windows' controls reach them, with the record rules of the
-// reservations (nights, price, new-record defaults, the missing index) and the operations
-// the windows share (room look-up, reservation to guest book, another room, record copy).
+// reservations (nights, price, new-record defaults, what a saved one must hold, the
+// missing index) and the operations the windows share (room look-up, reservation to
+// guest book, another room, record copy).
 //
 // No table is opened here at creation: each window opens what it needs when it is shown,
 // in shared mode; the datasets name their tables without a folder, so the engine finds
@@ -88,6 +89,8 @@ private:
     void TReserveAfterOpen(db::TDataSet& dataSet);
     void TReserveNewRecord(db::TDataSet& dataSet);
     void TReserveCalcFields(db::TDataSet& dataSet);
+    // D_DO - D_OD of the current record, rounded to a whole number of nights.
+    std::int32_t NightsOf(db::TDataSet& dataSet) const;
     void TReserveIndexMissing(storage::TDbf& dbf, bool& deleteLink);
 
     platform::IClock& clock_;

@@ -119,7 +119,7 @@ void TReserveForm::CreateGrid() {
     grid_->setAccessibleName(QStringLiteral("Rezervácie"));
     grid_->viewport()->installEventFilter(this);  // cell hints
     connect(grid_, &TStringGrid::DrawCell, this, &TReserveForm::GridDrawCell);
-    connect(grid_, &TStringGrid::MouseDown, this, &TReserveForm::GridMouseDown);
+    connect(grid_, &TStringGrid::MouseDown, this, Guarded(dialogs_, this, &TReserveForm::GridMouseDown));
     connect(grid_, &TStringGrid::MouseUp, this, &TReserveForm::GridMouseUp);
     static_cast<QVBoxLayout*>(layout())->addWidget(grid_, 1);
 }
