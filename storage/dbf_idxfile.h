@@ -257,6 +257,7 @@ private:
     bool forcedReadOnly_ = false;
     bool created_ = false;
     bool markedForRebuild_ = false;  // this user's mark (storage/rebuildmark.h) is on the disk
+    bool rebuilding_ = false;        // a marked file is being rebuilt: its mark stays
     int changeDepth_ = 0;
     TPosition position_ = TPosition::Bof;
     bool rangeActive_ = false;

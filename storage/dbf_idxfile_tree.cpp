@@ -140,7 +140,7 @@ void TIndexFile::Flush() {
     for (auto& t : tags_) FlushPath(*t);
     FlushHeader();
     // Every deferred change is on the disk: the mark goes.
-    if (markedForRebuild_ && !WriteError() && SyncStream()) {
+    if (markedForRebuild_ && !rebuilding_ && !WriteError() && SyncStream()) {
         FileSystem().Remove(RebuildMarkName(FileName()));
         markedForRebuild_ = false;
     }
@@ -148,8 +148,17 @@ void TIndexFile::Flush() {
 
 void TIndexFile::RebuildAfterStop() {
     if (!RebuildMarked(FileSystem(), FileName())) return;
-    markedForRebuild_ = true;  // the mark stays until the rebuilt file is on the disk
-    PackIndex("");
+    // The mark stays until the rebuilt file is on the disk (the flushes of the rebuild
+    // itself write blocks of the trees being replaced).
+    markedForRebuild_ = true;
+    rebuilding_ = true;
+    try {
+        PackIndex("");
+    } catch (...) {
+        rebuilding_ = false;
+        throw;
+    }
+    rebuilding_ = false;
     Flush();
 }
 

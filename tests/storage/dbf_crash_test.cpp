@@ -237,6 +237,34 @@ TEST_F(DistinctCrashTest, EveryChangeIsAllOrNothingSharedAndExclusive) {
     }
 }
 
+// An exclusive session that runs to its end, closed or packed, leaves no mark: the next
+// opening rebuilds nothing.
+TEST_F(DistinctCrashTest, AnExclusiveSessionRunToItsEndLeavesNoMark) {
+    const auto marks = [&] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path("")))
+            n += entry.path().extension() == ".rebuild" ? 1 : 0;
+        return n;
+    };
+    for (const bool pack : {false, true}) {
+        {
+            TDbfFile t;
+            Open(t, TPagedFileMode::pfExclusiveOpen);
+            Delete(t, pack ? 8 : 7);
+            Add(t, pack ? "A-PACKED" : "A-CLOSED", 1);
+            EXPECT_EQ(marks(), 1);  // changes under way
+            if (pack) t.Pack();
+        }
+        EXPECT_EQ(marks(), 0);
+        const std::string mdx = ReadBytes(dir_.Path("RESERVE.MDX"));
+        {
+            TDbfFile t;
+            Open(t);
+        }
+        EXPECT_TRUE(ReadBytes(dir_.Path("RESERVE.MDX")) == mdx);
+    }
+}
+
 // A record deleted and recalled again: the distinct tag gives its key up and takes it back.
 TEST_F(DistinctCrashTest, ARecalledRecordTakesItsKeyBack) {
     for (const auto mode : {TPagedFileMode::pfSharedOpen, TPagedFileMode::pfExclusiveOpen}) {
