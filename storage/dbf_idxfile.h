@@ -66,7 +66,6 @@ inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
 
 enum class TIndexLevel { Single, Level4, Level7 };
 enum class TSearchKeyType { stEqual, stGreaterEqual, stGreater };
-enum class TIndexModifyMode { Normal, DeleteRecall };
 
 class TIndexFile final : public TPagedFile, public IIndexFile {
 public:
@@ -251,7 +250,6 @@ private:
     std::vector<std::unique_ptr<TIndexTag>> tags_;
     int selected_ = -1;
     bool updateAllTags_ = false;
-    TIndexModifyMode modifyMode_ = TIndexModifyMode::Normal;
     const TCollationTable* collation_ = nullptr;
     bool forceClosed_ = false;
     bool forcedReadOnly_ = false;

@@ -422,13 +422,12 @@ std::string TIndexFile::KeyViolation(TIndexTag& t, std::int64_t recNo, const cha
 // --- Changes of one tag.
 
 bool TIndexFile::TakesPart(const TIndexTag& t) const {
-    if (forcedReadOnly_ || Mode() == TPagedFileMode::pfReadOnly || t.Geometry.KeyLen <= 0) return false;
-    return modifyMode_ == TIndexModifyMode::Normal || t.Distinct();
+    return !forcedReadOnly_ && Mode() != TPagedFileMode::pfReadOnly && t.Geometry.KeyLen > 0;
 }
 
 bool TIndexFile::InsertKey(TIndexTag& t, std::int64_t recNo, const char* key, bool deleted) {
     if (!TakesPart(t)) return true;
-    if (t.Distinct() && modifyMode_ == TIndexModifyMode::Normal && deleted) return true;
+    if (t.Distinct() && deleted) return true;  // a distinct tag holds live records only
     TChange change(*this, t);
     const TSearchMode mode = t.Unique() || t.Distinct() ? TSearchMode::FirstNotLess : TSearchMode::AfterLastEqual;
     const int found = Find(t, key, 0, mode, true);
