@@ -99,7 +99,7 @@ int RunCheck(const std::vector<std::string>& args) {
                     "opening for writing clears it)\n",
                     static_cast<long long>(n));
     std::printf("%s: %lld records, %d index tags: consistent\n", args[0].c_str(),
-                static_cast<long long>(table.RecordCount()), tags);
+                static_cast<long long>(table.RecordCount() - static_cast<std::int64_t>(reserved.size())), tags);
     return 0;
 }
 
