@@ -125,6 +125,7 @@ void TDbfFile::Open() {
         if (!forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
             RebuildMarkedIndexes();
             ClearAbandonedTail();
+            SettleAbandonedSlots();
             FinishInterruptedEditAtOpen();
             if (changed && NeedLocks())
                 RewriteHeaderAtOpen();  // another user may be adding records meanwhile

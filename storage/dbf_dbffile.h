@@ -178,6 +178,7 @@ private:
     void ReleaseSlot(std::int64_t n);
     void ClearAbandonedSlot(std::int64_t n);
     void ClearAbandonedTail();
+    void SettleAbandonedSlots();
     void FinishInterruptedEdit(std::int64_t held);
     void FinishInterruptedEditAtOpen();
     void RebuildMarkedIndexes();

@@ -161,6 +161,25 @@ TEST_F(CrashTest, PackIsAllOrNothing) {
     }
 }
 
+// The slot of an add that stopped after its keys while a later add finished past it (its
+// first byte zero, its keys in the index): the opening for writing that settles it.
+TEST_F(CrashTest, SettlingTheSlotOfAStoppedAddIsAllOrNothing) {
+    {
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfReadOnly);
+        std::string bytes = ReadBytes(path_);
+        bytes[static_cast<std::size_t>(t.HeaderLength() + 3 * t.RecordLength())] = '\0';  // record 4
+        t.Close();
+        WriteBytes(path_, bytes);
+    }
+    for (bool half : {false, true}) {
+        EveryStop([&](platform::IFileSystem& fs) {
+            TDbfFile t(fs);
+            Open(t);
+        }, half);
+    }
+}
+
 // An edit written back: a field of each tag's key, and one that is in no key.
 TEST_F(CrashTest, EditIsAllOrNothing) {
     const struct {
