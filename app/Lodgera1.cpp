@@ -19,6 +19,9 @@
 #include "maintenance/BackupStatus.h"
 #include "maintenance/DeleteOldData.h"
 #include "maintenance/Restore.h"
+#include "platform/qt/guarded.h"
+#include "printing/Calibration.h"
+#include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 
@@ -62,7 +65,7 @@ QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QStrin
                                   void (TLodgera1Form::*handler)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, Guarded(dialogs_, this, handler));
     owner->addAction(action);
     return action;
 }
@@ -81,6 +84,11 @@ void TLodgera1Form::CreateMenu() {
     AddAction(system, "Obnovenie1", QStringLiteral("Obnovenie zo zálohy"), &TLodgera1Form::Obnovenie1Click);
     AddAction(system, "Mazaniestarychdat1", QStringLiteral("Mazanie starých dát"),
               &TLodgera1Form::Mazaniestarychdat1Click);
+    system->addSeparator()->setObjectName("N3");
+    AddAction(system, "Kalibraciatlaciarne1", QStringLiteral("&Kalibrácia tlačiarne"),
+              &TLodgera1Form::Kalibraciatlaciarne1Click);
+    AddAction(system, "Kalibracnastrana1", QStringLiteral("&Tlač kalibračnej strany"),
+              &TLodgera1Form::Kalibracnastrana1Click);
     system->addSeparator()->setObjectName("N2");
     AddAction(system, "Oaplikaci1", QStringLiteral("O aplikácií"), &TLodgera1Form::Oaplikaci1Click);
     AddAction(bar, "Koniec1", QStringLiteral("&Koniec"), &TLodgera1Form::Koniec1Click);
@@ -96,7 +104,7 @@ QToolButton* TLodgera1Form::AddToolButton(const char* name, const QString& hint,
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setFixedSize(39, 38);
-    connect(button, &QToolButton::clicked, this, handler);
+    connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, handler));
     toolBar_->addWidget(button);
     return button;
 }
@@ -141,9 +149,52 @@ void TLodgera1Form::CreateClientArea() {
     client_->Anchor(label, QRect(256, 392, 163, 16));
 }
 
+// A pending edit is settled before the close question.
 void TLodgera1Form::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery()) event->accept();
+    bool close = false;
+    RunGuarded(dialogs_, [&] {
+        const TApplication* app = App();
+        close = (app && app->Terminated()) || (SettleEdits() && FormCloseQuery());
+    });
+    if (close) event->accept();
     else event->ignore();
+}
+
+bool TLodgera1Form::SettleEditOf(QWidget* window) {
+    if (window && window == hostia_) return hostia_->SettleEdit();
+    if (window && window == reserve_) return reserve_->SettleEdit();
+    return true;
+}
+
+// The window in front first; a hidden window's edit (a guest copied from a reservation
+// while the guest book was closed) is asked about without showing it, since showing the
+// guest book sets its filter again.
+bool TLodgera1Form::SettleEdits() {
+    QWidget* front = client_->Front();
+    if (!SettleEditOf(front)) return false;
+    for (QWidget* window : {static_cast<QWidget*>(hostia_.data()), static_cast<QWidget*>(reserve_.data())}) {
+        if (!window || window == front) continue;
+        const bool pending = window == hostia_ ? hostia_->EditPending() : reserve_->EditPending();
+        if (!pending) continue;
+        if (window->isVisible()) client_->Dock(window);
+        if (!SettleEditOf(window)) return false;
+    }
+    return true;
+}
+
+template <class TForm>
+void TLodgera1Form::ChooseWindow(TForm* window) {
+    if (!window) return;
+    QWidget* front = client_->Front();
+    if (front != window && !SettleEditOf(front)) return;
+    const bool shown = window->isVisible();
+    client_->Dock(window);
+    if (shown) window->ShowCurrentData();
+}
+
+void TLodgera1Form::ShowCurrentData() {
+    if (hostia_ && hostia_->isVisible()) RunGuarded(dialogs_, [&] { hostia_->ShowCurrentData(); });
+    if (reserve_ && reserve_->isVisible()) RunGuarded(dialogs_, [&] { reserve_->ShowCurrentData(); });
 }
 
 bool TLodgera1Form::FormCloseQuery() {
@@ -154,26 +205,43 @@ bool TLodgera1Form::FormCloseQuery() {
 
 void TLodgera1Form::Koniec1Click() { close(); }
 
-void TLodgera1Form::Knihahost1Click() {
-    if (hostia_) client_->Dock(hostia_);
-}
+void TLodgera1Form::Knihahost1Click() { ChooseWindow(hostia_.data()); }
 
-void TLodgera1Form::Rezervcie1Click() {
-    if (reserve_) client_->Dock(reserve_);
-}
+void TLodgera1Form::Rezervcie1Click() { ChooseWindow(reserve_.data()); }
 
 void TLodgera1Form::Izby1Click() {
     if (izby_) izby_->exec();
 }
 
+// The maintenance commands close the tables: pending edits are settled first, and the
+// shown windows are filled again afterwards, also when the command failed.
 void TLodgera1Form::Zalohovanie1Click() {
-    Backup(dm_, drives_, dialogs_);
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { Backup(dm_, drives_, dialogs_); });
     backupStatus_->Refresh();
+    ShowCurrentData();
 }
 
-void TLodgera1Form::Obnovenie1Click() { Restore(dm_, drives_, dialogs_); }
+void TLodgera1Form::Obnovenie1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { Restore(dm_, drives_, dialogs_); });
+    ShowCurrentData();
+}
 
-void TLodgera1Form::Mazaniestarychdat1Click() { DeleteOldData(dm_, dialogs_); }
+void TLodgera1Form::Mazaniestarychdat1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { DeleteOldData(dm_, dialogs_); });
+    ShowCurrentData();
+}
+
+// The printer's calibration for the registration form, and its millimetre test page.
+void TLodgera1Form::Kalibraciatlaciarne1Click() {
+    RunGuarded(dialogs_, [this] { printing::EditCalibration(dialogs_); });
+}
+
+void TLodgera1Form::Kalibracnastrana1Click() {
+    RunGuarded(dialogs_, [] { printing::TlacKalibracnejStrany(); });
+}
 
 void TLodgera1Form::Oaplikaci1Click() {
     dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,

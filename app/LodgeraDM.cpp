@@ -14,6 +14,26 @@ namespace {
 // field order, arrival (D_OD) to identity document (OP).
 constexpr int AnotherRoomFieldCount = 11;
 
+// What the refusal of a record deleted by another user tells, by table: the record, and
+// what the editing box can still do with its values.
+struct TDeletedRecordTexts {
+    const char* Edit;
+    const char* Save;
+};
+constexpr TDeletedRecordTexts HostiaDeleted{
+    "Tento záznam medzitým zmazal iný používateľ, opraviť ho už nemožno. "
+    "Jeho údaje uložíte ako nový záznam tlačidlom „Nový“.",
+    "Tento záznam medzitým zmazal iný používateľ, zmeny sa nezapísali. "
+    "Uložíte ich ako nový záznam tlačidlom „Nový“ alebo ich zahodíte tlačidlom „Nezapíš“."};
+constexpr TDeletedRecordTexts ReserveDeleted{
+    "Túto rezerváciu medzitým zmazal iný používateľ, opraviť ju už nemožno. "
+    "Jej údaje uložíte ako novú rezerváciu tlačidlom „Nová“.",
+    "Túto rezerváciu medzitým zmazal iný používateľ, zmeny sa nezapísali. "
+    "Uložíte ich ako novú rezerváciu tlačidlom „Nová“ alebo ich zahodíte tlačidlom „Nezapíš“."};
+constexpr TDeletedRecordTexts IzbyDeleted{
+    "Túto izbu medzitým zmazal iný používateľ, opraviť ju už nemožno. Ak ju treba, pridajte ju znova.",
+    "Túto izbu medzitým zmazal iný používateľ, zmeny sa nezapísali. Zrušte ich a izbu pridajte znova."};
+
 }  // namespace
 
 TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder, QObject* parent)
@@ -46,6 +66,14 @@ TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string
     TReserve.OnNewRecord = [this](db::TDataSet& ds) { TReserveNewRecord(ds); };
     TReserve.BeforePost = [](db::TDataSet& ds) { CheckReservation(ds); };
     TReserve.OnIndexMissing = [this](storage::TDbf& dbf, bool& deleteLink) { TReserveIndexMissing(dbf, deleteLink); };
+    for (storage::TDbf* table : {&THostia, &TIzby, &TReserve}) {
+        table->OnEditError = [this](db::TDataSet& ds, const db::EDatabaseError& e, db::TDataAction&) {
+            RecordDeletedError(ds, e, false);
+        };
+        table->OnPostError = [this](db::TDataSet& ds, const db::EDatabaseError& e, db::TDataAction&) {
+            RecordDeletedError(ds, e, true);
+        };
+    }
 
     DataModuleCreate();
 }
@@ -126,6 +154,34 @@ std::int32_t TDM::NightsOf(db::TDataSet& dataSet) const {
 // declared index D_OD then re-creates the file from the records as the table opens.
 void TDM::TReserveIndexMissing(storage::TDbf&, bool&) {
     dialogs_.ShowMessage("Chýba indexový súbor!");
+}
+
+// Any other error is left to fail as it is (the action stays daFail).
+void TDM::RecordDeletedError(const db::TDataSet& dataSet, const db::EDatabaseError& e, bool saving) const {
+    if (!dynamic_cast<const storage::EDbfRecordDeleted*>(&e)) return;
+    const TDeletedRecordTexts& texts = &dataSet == &TReserve ? ReserveDeleted
+                                       : &dataSet == &TIzby  ? IzbyDeleted
+                                                             : HostiaDeleted;
+    throw db::EDatabaseError(saving ? texts.Save : texts.Edit);
+}
+
+// The stored fields only, in their order; a value that the rules of an earlier field
+// changed on the way (the price, from the beds) is set again.
+bool TDM::NewFromDeletedRecord(storage::TDbf& table) {
+    if (!table.ActiveRecordDeletedByOther()) return false;
+    if (table.State() == db::dsEdit) table.UpdateRecord();  // a control's pending text too
+    std::vector<db::TVariant> values;
+    values.reserve(static_cast<std::size_t>(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i) values.push_back(table.Fields(i).Value());
+    table.Cancel();
+    table.Append();
+    const auto stored = [&](int i) { return table.Fields(i).FieldKind() == db::fkData; };
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (stored(i)) table.Fields(i).SetValue(values[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (stored(i) && !(table.Fields(i).Value() == values[static_cast<std::size_t>(i)]))
+            table.Fields(i).SetValue(values[static_cast<std::size_t>(i)]);
+    return true;
 }
 
 void TDM::RecalcPrice(db::TField& sender) {

@@ -77,6 +77,12 @@ public:
     // nothing. The texts are read first, so source and destination may be one dataset.
     void CopyRecord(db::TDataSet& source, db::TDataSet& destination, std::string_view except);
 
+    // When the record shown in `table` was refused for editing or saving because another
+    // user had deleted it (the message of the refusal says so): its values, as the editing
+    // box shows them, become a new, unsaved record of the table (the refused edit is given
+    // up) and true is answered. Otherwise nothing happens and false is answered.
+    bool NewFromDeletedRecord(storage::TDbf& table);
+
     // The price rule, attached to the change of N1 and N2 at every open of TReserve:
     // CENA = (N1 * Cena1 + N2 * Cena2) * (D_DO - D_OD).
     void RecalcPrice(db::TField& sender);
@@ -92,6 +98,9 @@ private:
     // D_DO - D_OD of the current record, rounded to a whole number of nights.
     std::int32_t NightsOf(db::TDataSet& dataSet) const;
     void TReserveIndexMissing(storage::TDbf& dbf, bool& deleteLink);
+    // The edit and post errors of the edited tables: the engine's refusal of a record that
+    // another user deleted becomes the message that says what happened and what to do.
+    void RecordDeletedError(const db::TDataSet& dataSet, const db::EDatabaseError& e, bool saving) const;
 
     platform::IClock& clock_;
     platform::IDialogs& dialogs_;

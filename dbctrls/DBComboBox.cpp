@@ -61,7 +61,7 @@ void TDBComboBox::ItemChosen(int index) {
 
 void TDBComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    UpdateOnExit(link_, *this, *event);
+    UpdateOnExit(link_, *this, *event, dialogs_);
 }
 
 }  // namespace lodgera::ui

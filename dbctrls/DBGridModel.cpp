@@ -4,6 +4,7 @@
 
 #include "db/datalink.h"
 #include "dbctrls/DBGridRowCache.h"
+#include "dbctrls/FieldInput.h"
 
 namespace lodgera::ui {
 
@@ -69,7 +70,7 @@ protected:
         if (!model_.destroying_) model_.FieldChanged(field);
     }
     void UpdateData() override {
-        if (!model_.destroying_) emit model_.UpdateDataRequested();
+        if (!model_.destroying_ && model_.OnUpdateData) model_.OnUpdateData();
     }
 
 private:
@@ -387,11 +388,11 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || index.row() != currentRow_) return false;
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
     db::TField* field = ColumnField(index.column());
-    const std::string text = value.toString().toStdString();
+    const QString text = value.toString();
     // An editor closed without a change starts no edit (no lock is taken).
-    if (!link_->Editing() && text == field->AsString()) return true;
+    if (!link_->Editing() && InputText(*field, text) == field->AsString()) return true;
     if (!EditCurrent()) return false;
-    field->SetAsString(text);
+    WriteInput(*field, text, shown_[static_cast<std::size_t>(index.column())].Title);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     // True while the model follows a change of the dataset (rows may come and go then);
     // a view must not move the dataset meanwhile.
     bool Updating() const { return updating_ > 0; }
+    // Called when the dataset asks the bound controls for their pending values (before a
+    // post): a cell editor still open hands its text over (setData). A refusal raised
+    // here stops the post.
+    std::function<void()> OnUpdateData;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,15 +95,13 @@ public:
     // Typing into a cell of the current row: the dataset starts editing through the data
     // source (AutoEdit) and the text goes to the field; a text the field cannot take
     // raises the field's error and the record stays in editing. Posting is the dataset's
-    // (moving to another row, a navigator, a window's command).
+    // (moving to another row, a navigator, a window's command). A refused text's message
+    // names the column's title; a number takes a decimal comma as well as a point.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
     // The dataset's current record is now at `row` (-1: none).
     void CurrentRowChanged(int row);
-    // The dataset asks the bound controls for their pending values (before a post): a
-    // cell editor still open should hand its text over now (setData).
-    void UpdateDataRequested();
     // The dataset's state changed (browse, edit, insert, closed).
     void StateChanged();
 

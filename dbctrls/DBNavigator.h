@@ -41,12 +41,14 @@ public:
     void SetOrientation(Qt::Orientation orientation);
 
     // Delete asks "Delete record?" (OK / Cancel) through the dialogs service first, when
-    // ConfirmDelete is on (the default) and a service is set (not owned).
+    // ConfirmDelete is on (the default) and a service is set (not owned). A clicked
+    // button's error (a refused value at post, a locked record) is shown through it too
+    // (without a service only logged).
     bool ConfirmDelete = true;
     void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
 
     QToolButton* Button(TNavigateBtn button) const { return buttons_[button]; }
-    // What a click on the button does (whether or not it is enabled).
+    // What a click on the button does (whether or not it is enabled); raises its errors.
     void BtnClick(TNavigateBtn button);
 
 signals:

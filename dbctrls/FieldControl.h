@@ -8,6 +8,8 @@
 #include "db/datasource.h"
 #include "db/field.h"
 #include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldInput.h"
+#include "platform/dialogs.h"
 
 class QFocusEvent;
 class QWidget;
@@ -32,22 +34,26 @@ public:
     bool ReadOnly() const { return link_.ReadOnly; }
     void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
+    // The service that shows a value refused when the control is left; not owned. Without
+    // one the refusal is raised to the application's last resort.
+    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
+
 protected:
     TFieldDataLink link_;
+    platform::IDialogs* dialogs_ = nullptr;
 };
 
 // The field's text; empty for no field.
 QString FieldText(const db::TField* field);
 // A text field, whose Size() is its width in characters.
 bool IsTextField(const db::TField& field);
-// Whether a character may be typed into the field: whole numbers take digits and signs,
-// other numbers also the decimal separator and an exponent; other kinds take anything.
-bool IsValidChar(const db::TField& field, QChar c);
 
 // Called from a control's focusOutEvent: a modified control hands its value to the field
 // when the focus goes to another control of the program (not to a menu or another
-// window), and then shows the field's value as stored. A value the field refuses raises
-// its error from here, and the focus is given back to the control (its text selected).
-void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event);
+// window, nor to a button pressed with the mouse, whose command settles the value), and
+// then shows the field's value as stored. A value the field refuses is shown through
+// `dialogs` (without one: raised from here), the typed text stays, and the focus is given
+// back to the control (its text selected).
+void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs);
 
 }  // namespace lodgera::ui

@@ -1,6 +1,7 @@
 // The reservation window: its components, their layout, showing and closing.
 #include "reservations/Reserve.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 
 #include "app/LodgeraDM.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/popup.h"
 
 namespace lodgera::ui {
 
@@ -48,7 +50,8 @@ QLabel* BoldLabel(const QString& caption, const char* name, QWidget* parent) {
 }  // namespace
 
 TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dm_(dm), dialogs_(dialogs) {
+    : QWidget(parent), dm_(dm), dialogs_(dialogs),
+      pendingEdit_(dialogs, dm.TReserve, [this] { BitBtnZapisClick(); }, "Rezervácie") {
     setObjectName("ReserveForm");
     setWindowTitle(QStringLiteral("Rezervácie"));
     setFont(WindowFont());
@@ -61,7 +64,9 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateTop();
     CreateGrid();
     CreateBottom();
-    // Escape presses "&Koniec" wherever the focus is in the window.
+    // Escape presses "&Koniec" wherever the focus is in the window (on an open drop-down
+    // list it only closes the list).
+    KeepEscapeForPopups();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
 }
@@ -147,7 +152,7 @@ void TReserveForm::CreateBottom() {
     bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("&Zmaž"), this), "BitBtnZmaz");
     bitBtnTlac_ = Named(new QPushButton(QStringLiteral("&Tlač"), this), "BitBtnTlac");
     bitBtnTlac_->setEnabled(false);  // a placeholder without an action
-    connect(bitBtnNova_, &QPushButton::clicked, this, &TReserveForm::BitBtnNovaClick);
+    connect(bitBtnNova_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNovaClick));
     connect(bitBtnZmaz_, &QPushButton::clicked, this, &TReserveForm::BitBtnZmazClick);
     for (QPushButton* b : {bitBtnNova_, bitBtnZmaz_, bitBtnTlac_}) buttons->addWidget(b);
     left->addLayout(buttons);
@@ -188,7 +193,16 @@ void TReserveForm::FormShow() {
     cbObdobieChange();
 }
 
+void TReserveForm::ShowCurrentData() {
+    if (!EditPending()) FormShow();
+}
+
 void TReserveForm::BitBtnKoniecClick() { close(); }
+
+void TReserveForm::closeEvent(QCloseEvent* event) {
+    if (pendingEdit_.Settle()) event->accept();
+    else event->ignore();
+}
 
 bool TReserveForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::ToolTip) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PendingEdit.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -69,8 +70,18 @@ public:
     // or for a room that no row carries).
     void SelectCurrentReservation();
 
+    // The reservation being edited or inserted and not saved yet, and the question that
+    // settles it (true: nothing pending any more; false: the user stays).
+    bool EditPending() const { return pendingEdit_.Pending(); }
+    bool SettleEdit() { return pendingEdit_.Settle(); }
+    // The window built again from the tables as they are now: the rooms column, the chosen
+    // period's reservations, the calendar; nothing while an edit is pending.
+    void ShowCurrentData();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing ("&Koniec", Esc) asks about a pending edit first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +125,7 @@ private:
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
+    TPendingEdit pendingEdit_;
 
     // Period state, kept for the whole run.
     int periodMonth_ = 0;

@@ -24,8 +24,13 @@ bool TReserveForm::Writing() const {
 
 // The selection's days from the left to the right column, both included, in its top row's
 // room. A selection still in the first day column alone (also before any choice) takes
-// the current reservation's days and room instead.
+// the current reservation's days and room instead. After a reservation that another user
+// deleted was refused, its values make the new reservation, days and room included.
 void TReserveForm::BitBtnNovaClick() {
+    if (dm_.NewFromDeletedRecord(dm_.TReserve)) {
+        if (dbePRIEZVISKO_) dbePRIEZVISKO_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     TGridRect selection = grid_->Selection();
     if (selection.Left == 1 && selection.Right == 1) {
         SelectCurrentReservation();

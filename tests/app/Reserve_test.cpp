@@ -3,6 +3,7 @@
 // editing commands.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "TableBytes.h"
 #include "app/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
@@ -567,6 +569,46 @@ private slots:
         QCOMPARE(Cells(2, 14, 16), QString("hor"));
     }
 
+    // A program that takes no locks deletes the reservation being edited: "Zapíš" is
+    // refused with the typed surname kept and nothing written into the deleted record;
+    // "Nová" then starts a reservation from the editor's values, days and room included.
+    void aReservationDeletedBehindTheEditorIsNeverWritten() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "101", "Hora", true, 120}});
+        Show(May(20));
+        Press(14, 2);  // selects 10 May alone
+        QLineEdit* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+        surname->setFocus();
+        surname->selectAll();
+        QTest::keyClicks(surname, "Kos");
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        const std::string table = Folder() + "RESERVE.DBF";
+        fixtures::DeletePastTheLocks(table, 1);
+        const std::string deleted = fixtures::StoredRecord(table, 1);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QCOMPARE(dialogs_.Calls()[0].Text,
+                 std::string("Túto rezerváciu medzitým zmazal iný používateľ, zmeny sa nezapísali. Uložíte ich ako "
+                             "novú rezerváciu tlačidlom „Nová“ alebo ich zahodíte tlačidlom „Nezapíš“."));
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+
+        QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(dm_->TReserve.FieldByName("D_OD").AsDateTime(), May(10));
+        QCOMPARE(dm_->TReserve.FieldByName("D_DO").AsDateTime(), May(12));  // not the selection's day
+        QCOMPARE(Current("IZBA"), std::string("101"));
+        QCOMPARE(dm_->TReserve.FieldByName("CENA").AsFloat(), 120.0);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+        QCOMPARE(Cells(2, 14, 16), QString("KOS"));  // paid, as the deleted one
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+    }
+
     void deleteAsksFirst() {
         AddRooms({{"101", 2}});
         AddStays({{May(10), May(12), "101", "Hora"}});
@@ -838,6 +880,72 @@ private slots:
         QCOMPARE(Current("STRAVA"), std::string("2"));
         QCOMPARE(Current("ZAPLATENE"), std::string("False"));
         QCOMPARE(Cells(2, 14, 16), QString("kos"));  // saved: the calendar is rebuilt, unpaid
+    }
+
+    // Esc (and "&Koniec") with a changed reservation asks "Uložiť zmeny?" first.
+    void closingWithAPendingEditAsksToSave() {
+        const struct {
+            TModalResult answer;
+            const char* arrival;  // typed over the arrival; null: left as it is
+            bool closed;
+            const char* stored;   // the surname in the table afterwards
+            db::TDataSetState state;
+            bool error;
+        } cases[] = {
+            {TModalResult::mrYes, nullptr, true, "Kos", db::dsBrowse, false},
+            {TModalResult::mrNo, nullptr, true, "Hora", db::dsBrowse, false},
+            {TModalResult::mrCancel, nullptr, false, "Hora", db::dsEdit, false},
+            {TModalResult::mrNone, nullptr, false, "Hora", db::dsEdit, false},  // the box closed
+            {TModalResult::mrYes, "40.5.2015", false, "Hora", db::dsEdit, true},  // the save fails
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            AddRooms({{"101", 2}});
+            AddStays({{May(10), May(12), "101", "Hora"}});
+            Show(May(20));
+            auto* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+            surname->setFocus();
+            surname->selectAll();
+            QTest::keyClicks(surname, "Kos");
+            if (c.arrival) {
+                auto* arrival = form_->findChild<QLineEdit*>("DBeD_OD");
+                arrival->setFocus();
+                arrival->selectAll();
+                QTest::keyClicks(arrival, c.arrival);
+            }
+            dialogs_.QueueAnswer(c.answer);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialogs_.Calls().empty());
+            const TFakeDialogs::TCall& question = dialogs_.Calls()[0];
+            QCOMPARE(question.Text, std::string("Uložiť zmeny?"));
+            QCOMPARE(question.Buttons, platform::TMsgDlgButtons(platform::mbYes | platform::mbNo | platform::mbCancel));
+            QCOMPARE(form_->isVisible(), !c.closed);
+            QCOMPARE(dm_->TReserve.State(), c.state);
+            QCOMPARE(dialogs_.Calls().size() > 1 && dialogs_.Calls()[1].Icon == platform::TMsgDlgType::Error, c.error);
+            if (!c.closed) QCOMPARE(surname->text(), QString("Kos"));  // what was typed stays
+            dm_->TReserve.Cancel();
+            QCOMPARE(Current("PRIEZVISKO"), std::string(c.stored));
+        }
+    }
+
+    // Esc on an open drop-down list closes only the list, also while editing.
+    void escapeOnAnOpenListClosesOnlyTheList() {
+        AddRooms({{"101", 2}, {"102", 2}});
+        AddStays({{May(10), May(12), "101", "Hora"}});
+        Show(May(20));
+        dm_->TReserve.Edit();
+        for (const char* name : {"DBlcIZBA", "cbObdobie"}) {
+            auto* combo = form_->findChild<QComboBox*>(name);
+            combo->setFocus();
+            combo->showPopup();
+            QTRY_VERIFY(combo->view()->isVisible());
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!combo->view()->isVisible());
+            QVERIFY(form_->isVisible());
+            QVERIFY(dialogs_.Calls().empty());
+        }
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
     }
 
     void accessibleCalendarCells() {

@@ -14,11 +14,15 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
+#include "app/LodgeraDM.h"
 #include "app/Startup.h"
+#include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/fake_printer.h"
+#include "printing/Calibration.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -32,6 +36,7 @@ class TLodgera1Test : public QObject {
     Q_OBJECT
 
     TFakeDialogs dialogs_;
+    platform::TFakePrinter* printer_ = nullptr;  // the application's printer
     platform::TFakeClock clock_{42433};
     platform::TFakeClipboard clipboard_;
     QTemporaryDir tables_;  // the windows shown open their tables here
@@ -52,8 +57,15 @@ class TLodgera1Test : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        auto printer = std::make_unique<platform::TFakePrinter>();
+        printer_ = printer.get();
+        platform::SetPrinter(std::move(printer));
+    }
+
     void init() {
-        dialogs_.ClearCalls();
+        dialogs_ = TFakeDialogs();  // no answer left over from a test before
+        printer_->ClearDocuments();
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -123,8 +135,44 @@ private slots:
         QStringList items;
         for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
-                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
-                                     "Oaplikaci1=O aplikácií"}));
+                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
+                                     "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+    }
+
+    void calibrationFromTheSystemMenu() {
+        // The shift asked for in millimetres and kept for the printer; the test page printed
+        // on that printer, on A4.
+        dialogs_.QueueInput(std::string("1,5"));
+        dialogs_.QueueInput(std::string("-2"));
+        Trigger("Kalibraciatlaciarne1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
+        QCOMPARE(dialogs_.Calls()[0].Caption, std::string("Kalibrácia tlačiarne"));
+        QCOMPARE(dialogs_.Calls()[1].Text, std::string("Posun nadol (mm)"));
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).X, 1.5);
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).Y, -2.0);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(printer_->Documents().size(), size_t{1});
+        QCOMPARE(printer_->Documents()[0].Title, std::string("Kalibracia"));
+        QVERIFY(printer_->Documents()[0].Ended);
+        printing::SaveCalibration(printer_->PrinterName(), {});
+        // Without a printer the refusal is shown, and the program goes on.
+        printer_->SetInstalled(false);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(dialogs_.Calls().back().Text, std::string(platform::SNoDefaultPrinter));
+        QCOMPARE(dialogs_.Calls().back().Icon, platform::TMsgDlgType::Error);
+        printer_->SetInstalled(true);
+    }
+
+    void dialogTitlesGetNoApplicationName() {
+        // Qt appends the application's display name to every window title once one is set;
+        // unset, it follows the application's name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("probe");
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QString("probe"));
+        QCOMPARE(Main().windowTitle(), QString("Lodgera"));
     }
 
     void dockingBothWindowsLastShownOnTop() {
@@ -173,6 +221,83 @@ private slots:
         QTest::mouseClick(Main().findChild<QToolButton*>("tbKoniec"), Qt::LeftButton);
         QVERIFY(!Main().isVisible());
         QCOMPARE(dialogs_.Calls().size(), size_t{3});
+    }
+
+    // Closing the program with a changed guest: "Uložiť zmeny?" first, then the close
+    // question; Cancel keeps the program without the second question.
+    void closingTheProgramSettlesAPendingEditFirst() {
+        const struct {
+            TModalResult save, quit;
+            std::vector<std::string> asked;
+            bool running;
+            db::TDataSetState state;
+        } cases[] = {
+            {TModalResult::mrYes, TModalResult::mrYes, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, false, db::dsBrowse},
+            {TModalResult::mrNo, TModalResult::mrNo, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, true, db::dsBrowse},
+            {TModalResult::mrCancel, TModalResult::mrYes, {"Uložiť zmeny?"}, true, db::dsInsert},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            Trigger("Knihahost1");
+            const std::int64_t before = objects_->DM->THostia.RecordCount();
+            objects_->DM->THostia.Append();
+            dialogs_.QueueAnswer(c.save);
+            dialogs_.QueueAnswer(c.quit);
+            Trigger("Koniec1");
+            std::vector<std::string> asked;
+            for (const auto& call : dialogs_.Calls()) asked.push_back(call.Text);
+            QCOMPARE(asked, c.asked);
+            QCOMPARE(Main().isVisible(), c.running);
+            QCOMPARE(objects_->DM->THostia.State(), c.state);
+            QCOMPARE(objects_->DM->THostia.RecordCount(), before + (c.save == TModalResult::mrYes ? 1 : 0));
+        }
+    }
+
+    // Choosing the other window asks about the edit of the one in front; Cancel stays.
+    void choosingAnotherWindowSettlesThePendingEdit() {
+        Trigger("Knihahost1");
+        const std::int64_t before = objects_->DM->THostia.RecordCount();
+        objects_->DM->THostia.Append();
+        dialogs_.QueueAnswer(TModalResult::mrCancel);
+        Trigger("Rezervcie1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Uložiť zmeny?"));
+        QCOMPARE(TopAtCentre(), objects_->HostiaForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsInsert);
+
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        QTest::mouseClick(Main().findChild<QToolButton*>("tbRezervacie"), Qt::LeftButton);
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsBrowse);
+        QCOMPARE(objects_->DM->THostia.RecordCount(), before);
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
+    }
+
+    // A window chosen again while it is shown lists what other programs wrote meanwhile.
+    void choosingAShownWindowAgainShowsCurrentData() {
+        Trigger("Knihahost1");
+        Trigger("Rezervcie1");
+        auto* guests = objects_->HostiaForm->findChild<ui::TDBGrid*>("DBgHostia");
+        auto* reservations = objects_->ReserveForm->findChild<ui::TDBGrid*>("DBGridReserve");
+        const int guestRows = guests->model()->rowCount();
+        const int reservationRows = reservations->model()->rowCount();
+        for (const char* table : {"HOSTIA.DBF", "RESERVE.DBF"}) {
+            storage::TDbf other("other");
+            other.SetFilePath(tables_.path().toStdString());
+            other.SetTableName(table);
+            other.Open();
+            other.Append();
+            other.FieldByName("PRIEZVISKO").SetAsString("INÝ");
+            other.FieldByName("D_OD").SetAsDateTime(clock_.Today());
+            other.FieldByName("D_DO").SetAsDateTime(clock_.Today() + 1);
+            other.Post();
+        }
+        Trigger("Rezervcie1");
+        QCOMPARE(reservations->model()->rowCount(), reservationRows + 1);
+        Trigger("Knihahost1");
+        QCOMPARE(guests->model()->rowCount(), guestRows + 1);
+        QVERIFY(dialogs_.Calls().empty());
     }
 
     void noQuestionWhileTerminating() {

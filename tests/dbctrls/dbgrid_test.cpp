@@ -268,6 +268,37 @@ private slots:
         QCOMPARE(Text(*grid_, 8, 1), QString("Jan"));
     }
 
+    // A refused text keeps its editor and its row (moving on reports it, once), until Esc
+    // drops the record's changes; the grid then edits and posts again.
+    void aRefusedCellKeepsItsRowUntilEscDropsTheChanges() {
+        platform::TFakeDialogs dialogs;
+        OpenGrid();
+        grid_->SetDialogs(&dialogs);
+        ClickRow(3, 2);
+        QTest::keyClicks(grid_.get(), "x");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(dialogs.Calls()[0].Text, std::string("„x“ nie je platný dátum. Opravte pole „Príchod“."));
+        QCOMPARE(grid_->currentIndex().row(), 3);
+        QCOMPARE(CurrentSurname(), QString("HOST00003"));
+        QCOMPARE(guests_->State(), db::dsEdit);
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(guests_->State(), db::dsBrowse);
+        QCOMPARE(Text(*grid_, 3, 2), QString("4.1.2016"));
+
+        ClickRow(3, 1);
+        QTest::keyClicks(grid_.get(), "E");
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(grid_->currentIndex().row(), 4);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 4, "MENO"), std::string("E"));
+    }
+
     void readOnlyCellsTakeNoTyping() {
         OpenGrid({dgTitles, dgIndicator, dgRowSelect, dgConfirmDelete});
         ClickRow(1);
