@@ -71,6 +71,8 @@ private:
     void Zalohovanie1Click();
     void Obnovenie1Click();
     void Mazaniestarychdat1Click();
+    void Kalibraciatlaciarne1Click();
+    void Kalibracnastrana1Click();
     void Oaplikaci1Click();
     // The statement windows, made at their first use.
     void Danzaubytovanie1Click();
