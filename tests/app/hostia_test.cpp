@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(Text("fePRIEZVISKO"), QString("HOR"));
         QCOMPARE(Guests().Filter(), std::string("priezvisko='HOR*'"));
         // The period's "to" date was filled with today, visibly; the inputs keep their texts.
-        QCOMPARE(DateText("feD_DO"), QString("15.3.2016"));
+        QCOMPARE(DateText("feD_DO"), QString("15.03.2016"));
         QCOMPARE(Text("feOP"), QString("AB1"));
     }
 
@@ -551,7 +551,7 @@ private slots:
         QCOMPARE(Guests().State(), db::dsEdit);
         QCOMPARE(Text("DBePRIEZVISKO"), QString("NOVÁK"));
         QCOMPARE(Text("DBeMENO"), QString("Peter"));
-        QCOMPARE(DateText("DBeD_NAR"), QString("4.3.1970"));
+        QCOMPARE(DateText("DBeD_NAR"), QString("04.03.1970"));
         QCOMPARE(Text("DBeD_OD"), QString("1.3.2016"));  // the stay dates stay
         Click("BitBtnNezapis");
 
