@@ -479,6 +479,24 @@ private slots:
         QCOMPARE(Text("feOP"), QString("AB1"));
     }
 
+    // Enter in an input of the panel runs "Filtruj!", also in a date input.
+    void enterInThePanelFilters() {
+        StartWithFiveGuests();
+        QWidget* panel = Find("FilterPanel1");
+        Click("BitBtnFilter");
+        Type("feOP", "AB1");
+        QTest::keyClick(Find("feOP"), Qt::Key_Return);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(Surnames(), QStringList{"KOVÁČ"});
+
+        Find<ui::TMaskEdit>("feOP")->clear();
+        Click("BitBtnFilter");
+        Type("feD_NAR", "04031970");
+        QTest::keyClick(Find("feD_NAR"), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(Surnames(), QStringList{"NOVÁK"});
+    }
+
     void emptyPanelRestoresTheDefaultFilter() {
         StartWithFiveGuests();
         Click("BitBtnFilter");
@@ -523,6 +541,12 @@ private slots:
             {"fePRIEZVISKO", "X' or 'A'='A", {}},
             {"feOP", "x' or 'a'='a", {"O'NEIL"}},
             {"feMESTO", "dolný \"k", {"Nováková"}},
+            // Typographic quotes count as the plain ones.
+            {"fePRIEZVISKO", "o’n", {"O'NEIL"}},
+            {"fePRIEZVISKO", "o‘n", {"O'NEIL"}},
+            {"feOP", "x‚ or ’a’=’a", {"O'NEIL"}},
+            {"feMESTO", "dolný „k", {"Nováková"}},
+            {"feMESTO", "dolný “kubín”", {"Nováková"}},
         };
         for (const auto& c : cases) {
             Find<ui::TMaskEdit>("fePRIEZVISKO")->clear();
