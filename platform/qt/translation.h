@@ -2,8 +2,9 @@
 //
 // The windows speak Slovak. Qt's standard buttons and dialogs (Yes/No, OK/Cancel, the file
 // dialogs) take it from Qt's own Slovak catalogue (qtbase_sk.qm of the Qt installation);
-// that catalogue still has the standard buttons' texts under their Qt 4 context, so ours
-// repeats them in the context Qt 6 asks, "QPlatformTheme".
+// that catalogue still has the standard buttons' texts under their Qt 4 context and lacks
+// the file dialog's kinds of entry, so ours repeats them in the contexts Qt 6 asks
+// ("QPlatformTheme", "QAbstractFileIconProvider").
 // The table engine, the expression engine, the dataset layer and the platform's conversions
 // raise their errors with English texts, which stay their source texts (dbftool shows them
 // as they are); the error box shows them in Slovak through our catalogue (lodgera_sk.ts,
