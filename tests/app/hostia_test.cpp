@@ -326,7 +326,7 @@ private slots:
         Click("BitBtnZapis");
         QCOMPARE(Guests().State(), db::dsBrowse);
         QCOMPARE(Surnames(), listed + QStringList{"HORA"});
-        QCOMPARE(DateText("DBeD_NAR"), QString("16.3.1916"));
+        QCOMPARE(DateText("DBeD_NAR"), QString("16.03.1916"));
         QCOMPARE(Q(tables_->Stored("D_NAR").back()), QString("16.3.1916"));
     }
 
