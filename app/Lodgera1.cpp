@@ -13,7 +13,7 @@
 
 #include "app/Application.h"
 #include "app/DockHost.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "guestbook/Hostia.h"
 #include "maintenance/Backup.h"
 #include "maintenance/BackupStatus.h"

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "app/Pictures.h"
+#include "ui/Pictures.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 

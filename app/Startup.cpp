@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Lodgera1.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "guestbook/Hostia.h"
 #include "platform/linux_drives.h"
 #include "reservations/Reserve.h"
@@ -22,7 +22,7 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
     auto created = [&](const QObject* object) { objects->CreationOrder.push_back(object->objectName().toStdString()); };
 
     objects->DM = std::make_unique<TDM>(services.Clock, services.Dialogs, services.TablesFolder);
-    created(objects->DM.get());
+    objects->CreationOrder.push_back("DM");  // the data module is no Qt object; its name in the order
 
     if (!services.Drives) {
         objects->SystemDrives = std::make_unique<platform::TLinuxDrives>();

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "app/Application.h"
-#include "app/DateLiterals.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/DateLiterals.h"
+#include "datamodule/LodgeraDM.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"

@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
 #include "bench/guestbook_generator.h"
 #include "guestbook/GuestFilters.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"

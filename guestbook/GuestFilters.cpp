@@ -1,7 +1,7 @@
 #include "guestbook/GuestFilters.h"
 
-#include "app/BirthDate.h"
-#include "app/DateLiterals.h"
+#include "datamodule/BirthDate.h"
+#include "datamodule/DateLiterals.h"
 
 namespace lodgera::ui {
 

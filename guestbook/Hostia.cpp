@@ -4,8 +4,8 @@
 #include <QGroupBox>
 #include <QShowEvent>
 
-#include "app/GuestStayRules.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/GuestStayRules.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/qt/qt_filedialogs.h"
 #include "printing/HostiaPrinting.h"
 #include "dbctrls/DBEdit.h"

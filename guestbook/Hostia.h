@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/PendingEdit.h"
+#include "ui/PendingEdit.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/filedialogs.h"

@@ -1,5 +1,5 @@
 // The guest book's tax summary, "Kópia" and "Do schránky".
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "guestbook/GuestSummary.h"
 #include "guestbook/Hostia.h"
 

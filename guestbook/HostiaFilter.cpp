@@ -1,7 +1,7 @@
 // The guest book's filter panel and quick look-up buttons.
 #include <QFrame>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBEdit.h"
 #include "dbctrls/MaskEdit.h"
 #include "guestbook/GuestFilters.h"

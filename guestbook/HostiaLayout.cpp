@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/LodgeraDM.h"
-#include "app/Pictures.h"
+#include "datamodule/LodgeraDM.h"
+#include "ui/Pictures.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/qt/popup.h"

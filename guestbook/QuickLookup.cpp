@@ -1,6 +1,6 @@
 #include "guestbook/QuickLookup.h"
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 
 namespace lodgera::ui {
 

@@ -1,6 +1,6 @@
 #include "maintenance/Backup.h"
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "maintenance/BackupSet.h"
 #include "maintenance/FileCount.h"
 #include "maintenance/LastBackup.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 
 namespace lodgera::ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/convert.h"
 
 namespace lodgera::ui {

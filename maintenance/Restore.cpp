@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "maintenance/BackupSet.h"
 #include "maintenance/FileCount.h"
 #include "maintenance/IndexCheck.h"

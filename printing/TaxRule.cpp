@@ -1,6 +1,6 @@
 #include "printing/TaxRule.h"
 
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 
 namespace lodgera::printing {
 

@@ -1,5 +1,5 @@
 // The accommodation-tax rule: a stay is subject to the tax when the guest's age at the
-// departure date in whole years (app/DateLiterals: WholeYearsBetween) is at least 18.
+// departure date in whole years (datamodule/DateLiterals: WholeYearsBetween) is at least 18.
 #pragma once
 
 #include "platform/datetime.h"

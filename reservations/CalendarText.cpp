@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 
 namespace lodgera::ui {
 

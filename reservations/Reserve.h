@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PendingEdit.h"
+#include "ui/PendingEdit.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"

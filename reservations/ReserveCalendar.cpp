@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "reservations/CalendarText.h"
 #include "reservations/ControlsOff.h"
 #include "reservations/Overlaps.h"

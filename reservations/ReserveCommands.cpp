@@ -5,8 +5,8 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "app/LodgeraDM.h"
-#include "app/ReserveChecks.h"
+#include "datamodule/LodgeraDM.h"
+#include "datamodule/ReserveChecks.h"
 #include "platform/convert.h"
 #include "reservations/Overlaps.h"
 #include "reservations/Reserve.h"

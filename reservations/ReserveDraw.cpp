@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "reservations/Reserve.h"
 
 namespace lodgera::ui {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBCheckBox.h"
 #include "dbctrls/DBComboBox.h"
 #include "dbctrls/DBEdit.h"

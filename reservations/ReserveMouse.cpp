@@ -4,7 +4,7 @@
 // selects the current reservation's days.
 #include <QLabel>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "reservations/ControlsOff.h"
 #include "reservations/Overlaps.h"
 #include "reservations/Reserve.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "reservations/CalendarText.h"
 #include "reservations/Reserve.h"
 

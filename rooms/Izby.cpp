@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
 

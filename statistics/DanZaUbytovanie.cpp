@@ -3,7 +3,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/qt/guarded.h"
 #include "statistics/StatisticsReports.h"
 #include "statistics/StatisticsSettings.h"

@@ -2,7 +2,7 @@
 
 #include <QBoxLayout>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "statistics/OccupancyChart.h"
 #include "statistics/OccupancyChartView.h"
 #include "statistics/StatisticsReports.h"

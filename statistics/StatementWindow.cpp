@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_filedialogs.h"
 #include "platform/qt/qt_printer.h"

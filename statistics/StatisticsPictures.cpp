@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/fake_dialogs.h"
 #include "statistics/DanZaUbytovanie.h"
 #include "statistics/Obsadenost.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 #include "printing/TaxRule.h"
 #include "storage/dbf.h"
 

@@ -11,7 +11,7 @@
 #include "pdf_words.h"
 #include "platform/clock.h"
 #include "printing/HostiaPrinting.h"
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 #include "printing/TaxRule.h"
 
 namespace lodgera::printing::test {

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "pdf_words.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/convert.h"
 #include "platform/exepath.h"
 #include "platform/fake_dialogs.h"

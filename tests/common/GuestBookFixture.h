@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
 #include "tools/tablelayouts.h"

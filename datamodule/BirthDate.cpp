@@ -1,4 +1,4 @@
-#include "app/BirthDate.h"
+#include "datamodule/BirthDate.h"
 
 #include <algorithm>
 

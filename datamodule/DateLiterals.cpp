@@ -1,4 +1,4 @@
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/GuestStayRules.h"
+#include "datamodule/GuestStayRules.h"
 
 #include "db/field.h"
 

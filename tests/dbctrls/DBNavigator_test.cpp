@@ -159,4 +159,4 @@ private slots:
 };
 
 QTEST_MAIN(TDBNavigatorTest)
-#include "dbnavigator_test.moc"
+#include "DBNavigator_test.moc"

@@ -1,4 +1,4 @@
-#include "app/ReserveChecks.h"
+#include "datamodule/ReserveChecks.h"
 
 #include <cmath>
 

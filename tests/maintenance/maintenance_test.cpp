@@ -15,7 +15,7 @@
 
 #include "app/Application.h"
 #include "app/Lodgera1.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"

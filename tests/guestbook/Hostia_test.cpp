@@ -812,4 +812,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "hostia_test.moc"
+#include "Hostia_test.moc"

@@ -15,7 +15,7 @@
 
 #include "app/Application.h"
 #include "app/Lodgera1.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
@@ -309,4 +309,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "izby_test.moc"
+#include "Izby_test.moc"

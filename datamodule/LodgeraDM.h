@@ -9,14 +9,12 @@
 // them in the program's folder whatever the current directory is.
 #pragma once
 
-#include <QObject>
-
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/DateLiterals.h"
+#include "datamodule/DateLiterals.h"
 #include "db/datasource.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -31,14 +29,14 @@ struct TRoomInfo {
     double Cena2 = 0;
 };
 
-class TDM final : public QObject {
-    Q_OBJECT
+class TDM final {
 public:
     // Creation runs DataModuleCreate. `tablesFolder` empty: the tables lie in the program's
     // folder; tests and the screenshots tool give another folder.
-    TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder = {},
-        QObject* parent = nullptr);
-    ~TDM() override;
+    TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder = {});
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
 
     platform::IClock& Clock() const { return clock_; }
 
@@ -98,9 +96,9 @@ private:
     // Sets the process-wide short date format "d.m.yyyy" and the date separator ".".
     void DataModuleCreate();
     void THostiaNewRecord(db::TDataSet& dataSet);
-    // The date of birth takes its typed text by the birth-date rule (app/BirthDate.h).
+    // The date of birth takes its typed text by the birth-date rule (datamodule/BirthDate.h).
     void THostiaAfterOpen(db::TDataSet& dataSet);
-    // Refuses a stay that breaks the rules of app/GuestStayRules.h; nothing is written.
+    // Refuses a stay that breaks the rules of datamodule/GuestStayRules.h; nothing is written.
     void THostiaBeforePost(db::TDataSet& dataSet);
     void TReserveBeforeOpen(db::TDataSet& dataSet);
     void TReserveAfterOpen(db::TDataSet& dataSet);

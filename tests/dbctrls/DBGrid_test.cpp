@@ -422,4 +422,4 @@ private slots:
 };
 
 QTEST_MAIN(TDBGridTest)
-#include "dbgrid_test.moc"
+#include "DBGrid_test.moc"

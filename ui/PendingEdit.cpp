@@ -1,4 +1,4 @@
-#include "app/PendingEdit.h"
+#include "ui/PendingEdit.h"
 
 #include "platform/qt/guarded.h"
 

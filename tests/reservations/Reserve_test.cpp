@@ -17,7 +17,7 @@
 #include <QtTest>
 
 #include "TableBytes.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
@@ -372,4 +372,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "lodgera1_test.moc"
+#include "Lodgera1_test.moc"

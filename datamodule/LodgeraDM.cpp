@@ -1,4 +1,4 @@
-#include "app/LodgeraDM.h"
+#include "datamodule/LodgeraDM.h"
 
 #include <QLocale>
 #include <QString>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BirthDate.h"
-#include "app/GuestStayRules.h"
-#include "app/ReserveChecks.h"
+#include "datamodule/BirthDate.h"
+#include "datamodule/GuestStayRules.h"
+#include "datamodule/ReserveChecks.h"
 #include "db/fields.h"
 #include "platform/formatsettings.h"
 
@@ -56,10 +56,9 @@ constexpr TDeletedRecordTexts IzbyDeleted{
 
 }  // namespace
 
-TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder, QObject* parent)
-    : QObject(parent), THostia("THostia"), Query("Query"), TIzby("TIzby"), TReserve("TReserve"),
+TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string& tablesFolder)
+    : THostia("THostia"), Query("Query"), TIzby("TIzby"), TReserve("TReserve"),
       clock_(clock), dialogs_(dialogs) {
-    setObjectName("DM");
     DSHostia.SetDataSet(&THostia);
     DSIzby.SetDataSet(&TIzby);
     DSReserve.SetDataSet(&TReserve);
