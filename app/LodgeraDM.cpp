@@ -204,18 +204,21 @@ TRoomInfo TDM::GetRoomInfo(std::string_view room) {
     return info;
 }
 
-void TDM::ReserveToGuestBook() {
+void TDM::ReserveToGuestBook() { ReserveToGuestBook(TReserve); }
+
+void TDM::ReserveToGuestBook(const db::TDataSet& reservation) {
     if (!THostia.Active()) THostia.Open();
     // A guest record still being written is settled before the search (a locate leaves it
     // pending, and the append below would post it anyway): a second copy of the same
     // reservation then finds the first instead of making another.
     THostia.CheckBrowseMode();
-    const std::vector<db::TVariant> key{TReserve.FieldByName("D_OD").Value(), TReserve.FieldByName("PRIEZVISKO").Value(),
-                                        TReserve.FieldByName("MENO").Value()};
+    const std::vector<db::TVariant> key{reservation.FieldByName("D_OD").Value(),
+                                        reservation.FieldByName("PRIEZVISKO").Value(),
+                                        reservation.FieldByName("MENO").Value()};
     if (THostia.Locate("D_OD;PRIEZVISKO;MENO", key, {})) return;
     THostia.Append();
-    for (int i = 0; i < TReserve.FieldCount(); ++i) {
-        const db::TField& from = TReserve.Fields(i);
+    for (int i = 0; i < reservation.FieldCount(); ++i) {
+        const db::TField& from = reservation.Fields(i);
         if (db::TField* to = THostia.FindField(from.FieldName())) to->SetValue(from.Value());
     }
 }

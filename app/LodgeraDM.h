@@ -68,6 +68,8 @@ public:
     // record with its arrival, surname and first name exists: the guest book then only
     // moves there.
     void ReserveToGuestBook();
+    // The same for the current record of another dataset of the reservations table.
+    void ReserveToGuestBook(const db::TDataSet& reservation);
     // Starts a new, unsaved reservation with the current one's first eleven fields
     // (arrival ... identity document) where the new record left them empty, and no room.
     void ReserveAnotherRoom();
