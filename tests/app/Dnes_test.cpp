@@ -269,6 +269,26 @@ private slots:
         QVERIFY(dialogs_.Calls().empty());
     }
 
+    // Another program's copy without the production index: the day is read in the order
+    // of the file, and nothing is written to the table.
+    void aTableWithoutItsIndexIsReadWhole() {
+        objects_.reset();
+        fixtures::AddStays(Folder(), {{June(3), June(6), "9", "Neskorší"}});  // after a later arrival
+        QVERIFY(QFile::remove(QString::fromStdString(Folder() + "RESERVE.MDX")));
+        QFile table(QString::fromStdString(Folder() + "RESERVE.DBF"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray before = table.readAll();
+        table.close();
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, Folder()});
+        QCOMPARE(Counts(), QString("Dnes 4.6.2026: príchody 2, odchody 3, ubytovaní 3"));
+        Trigger("Dnes1");
+        QCOMPARE(Guests("gridOdchody"), (QStringList{"101|Adam Ján", "103|Gábor Ján", "103|Dlhý Ján"}));
+        QCOMPARE(Guests("gridUbytovani"), (QStringList{"9|Hron Ján", "9|Neskorší Ján", "102|Cibuľa Ján"}));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll(), before);
+        QVERIFY(dialogs_.Calls().empty());
+    }
+
     void mainWindowShowsTodaysCountsWithALinkToTheDay() {
         QCOMPARE(Counts(), QString("Dnes 4.6.2026: príchody 2, odchody 3, ubytovaní 2"));
         emit Main().findChild<QLabel*>("LabelDnes")->linkActivated("dnes");
