@@ -90,7 +90,7 @@ void TDnesForm::CreateTop() {
     bitBtnDalsi_->setToolTip(QStringLiteral("Nasledujúci deň"));
     bitBtnDalsi_->setAccessibleName(bitBtnDalsi_->toolTip());
 
-    auto* caption = Named(new QLabel(QStringLiteral("&Deň"), this), "Label1");
+    auto* caption = Named(new QLabel(QStringLiteral("D&eň"), this), "Label1");
     deDen_ = Named(new QDateEdit(this), "deDen");
     deDen_->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     deDen_->setCalendarPopup(true);
@@ -103,13 +103,11 @@ void TDnesForm::CreateTop() {
     bold.setBold(true);
     labelDen_->setFont(bold);
     labelDen_->setMinimumWidth(60);
-    bitBtnDnes_ = Named(new QPushButton(QStringLiteral("D&nes"), this), "BitBtnDnes");
     bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
 
     connect(bitBtnPred_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnPredClick));
     connect(bitBtnDalsi_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnDalsiClick));
     connect(deDen_, &QDateEdit::dateChanged, this, Guarded(dialogs_, this, &TDnesForm::deDenChange));
-    connect(bitBtnDnes_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnDnesClick));
     connect(bitBtnKoniec_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnKoniecClick));
 
     row->addWidget(caption);
@@ -117,7 +115,6 @@ void TDnesForm::CreateTop() {
     row->addWidget(deDen_);
     row->addWidget(bitBtnDalsi_);
     row->addWidget(labelDen_);
-    row->addWidget(bitBtnDnes_);
     row->addStretch(1);
     row->addWidget(bitBtnKoniec_);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
@@ -181,8 +178,8 @@ void TDnesForm::CreateCommands() {
     vkalendari1_ = addItem("Vkalendari1", QStringLiteral("V kalendári"), &TDnesForm::Vkalendari1Click);
 
     auto* row = new QHBoxLayout;
-    bitBtnDoKnihy_ = Named(new QPushButton(QStringLiteral("Do Knihy &hostí"), this), "BitBtnDoKnihy");
-    bitBtnZaplatena_ = Named(new QPushButton(QStringLiteral("&Zaplatená"), this), "BitBtnZaplatena");
+    bitBtnDoKnihy_ = Named(new QPushButton(QStringLiteral("Do Knihy hos&tí"), this), "BitBtnDoKnihy");
+    bitBtnZaplatena_ = Named(new QPushButton(QStringLiteral("Za&platená"), this), "BitBtnZaplatena");
     bitBtnVKalendari_ = Named(new QPushButton(QStringLiteral("V k&alendári"), this), "BitBtnVKalendari");
     connect(bitBtnDoKnihy_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::DoKnihyhosti1Click));
     connect(bitBtnZaplatena_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::Zaplatena1Click));
@@ -282,8 +279,6 @@ void TDnesForm::UpdateCommands() {
 void TDnesForm::BitBtnPredClick() { SetDay(day_ - 1); }
 
 void TDnesForm::BitBtnDalsiClick() { SetDay(day_ + 1); }
-
-void TDnesForm::BitBtnDnesClick() { SetDay(dm_.Clock().Today()); }
 
 void TDnesForm::deDenChange() {
     if (settingDay_) return;

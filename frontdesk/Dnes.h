@@ -1,5 +1,5 @@
-// The front desk's day ("Dnes"): for a chosen day (today at each showing, a day before or
-// after with the arrows) three lists of the reservations: arrivals, departures (the unpaid
+// The front desk's day ("Dnes"): for a chosen day (today at each showing and at the menu
+// command, a day before or after with the arrows, any day in the date box) three lists of the reservations: arrivals, departures (the unpaid
 // ones marked) and those staying. Commands on the chosen row copy the reservation into the
 // guest book, mark it paid, or ask for the reservation window on it. Docked into the main
 // window and shown non-modally; F5 reads the lists again.
@@ -64,7 +64,6 @@ private:
     void FormShow();
     void BitBtnPredClick();
     void BitBtnDalsiClick();
-    void BitBtnDnesClick();
     void deDenChange();
     void BitBtnKoniecClick();
     void DoKnihyhosti1Click();
@@ -89,7 +88,6 @@ private:
     QDateEdit* deDen_ = nullptr;
     QToolButton* bitBtnDalsi_ = nullptr;
     QLabel* labelDen_ = nullptr;
-    QPushButton* bitBtnDnes_ = nullptr;
     QPushButton* bitBtnKoniec_ = nullptr;
     std::array<QLabel*, lsCount> titles_{};
     std::array<TDayListModel*, lsCount> models_{};
