@@ -22,6 +22,7 @@
 #include "dbctrls/StringGrid.h"
 #include "frontdesk/DayListModel.h"
 #include "frontdesk/Dnes.h"
+#include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -208,14 +209,16 @@ private slots:
         QVERIFY(Button("BitBtnZaplatena").isEnabled());
     }
 
+    // The guest book comes forward with the copy in its editing box.
     void doKnihyHostiCopiesTheReservationIntoTheGuestBook() {
         Trigger("Dnes1");
         ClickRow("gridPrichody", 0);  // Bystrá
         QTest::mouseClick(&Button("BitBtnDoKnihy"), Qt::LeftButton);
         QVERIFY(dialogs_.Calls().empty());
+        QCOMPARE(Main().ClientArea()->Front(), objects_->HostiaForm);
         storage::TDbf& guests = objects_->DM->THostia;
         QCOMPARE(guests.State(), db::dsInsert);
-        QCOMPARE(guests.FieldByName("PRIEZVISKO").AsString(), std::string("Bystrá"));
+        QCOMPARE(guests.FieldByName("PRIEZVISKO").AsString(), std::string("BYSTRÁ"));
         QCOMPARE(guests.FieldByName("MENO").AsString(), std::string("Ján"));
         QCOMPARE(guests.FieldByName("D_OD").AsDateTime(), June(4));
         QCOMPARE(guests.FieldByName("D_DO").AsDateTime(), June(6));
