@@ -57,7 +57,7 @@ QVariant TDayListModel::data(const QModelIndex& index, int role) const {
         if (marked) return UnpaidColour();
         return {};
     case Qt::ToolTipRole:
-        if (marked) return QStringLiteral("Odchádza a nezaplatil: %1 €").arg(QString::fromStdString(platform::FormatFixed(r.Price, 2)));
+        if (marked) return QStringLiteral("Nezaplatená rezervácia");
         return {};
     default: return {};
     }

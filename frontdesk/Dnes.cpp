@@ -1,6 +1,7 @@
 // The "Dnes" window: its components, their layout, showing, and the choice of the day.
 #include "frontdesk/Dnes.h"
 
+#include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -9,7 +9,6 @@
 // whenever the shell tells the window that it is in front again (ShowCurrentData).
 #pragma once
 
-#include <QDate>
 #include <QWidget>
 
 #include <array>
