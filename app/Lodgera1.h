@@ -17,6 +17,8 @@ class QToolButton;
 namespace lodgera::ui {
 
 class TBackupStatus;
+class TDanZaUbytovanieForm;
+class TObsadenostForm;
 class TDM;
 class TDnesForm;
 class TDockHost;
@@ -83,6 +85,9 @@ private:
     void Kalibraciatlaciarne1Click();
     void Kalibracnastrana1Click();
     void Oaplikaci1Click();
+    // The statement windows, made at their first use.
+    void Danzaubytovanie1Click();
+    void Obsadenost1Click();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
@@ -97,6 +102,8 @@ private:
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;
     QPointer<TDnesForm> dnes_;
+    QPointer<TDanZaUbytovanieForm> danZaUbytovanie_;
+    QPointer<TObsadenostForm> obsadenost_;
 };
 
 }  // namespace lodgera::ui
