@@ -56,9 +56,7 @@ platform::TDateTime GenerateReservations(const std::string& folder, int reservat
 }
 
 platform::TDateTime ReservationsIn(const std::string& folder, int reservations, int rooms) {
-    if (!QFile::exists(QString::fromStdString(folder + "RESERVE.DBF"))) {
-        return GenerateReservations(folder, reservations, rooms);
-    }
+    if (!QFile::exists(QString::fromStdString(folder + "RESERVE.DBF"))) GenerateReservations(folder, reservations, rooms);
     storage::TDbf t("reserve");
     t.SetFilePath(folder);
     t.SetTableName("RESERVE.DBF");
