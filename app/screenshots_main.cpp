@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/qt/translation.h"
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     using namespace lodgera;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::TApplication app(argc, argv);
+    ui::InstallTranslations(app);
     QString folder = QStringLiteral("screenshots");
     std::string tablesFolder;
     platform::TDateTime today = platform::EncodeDate(2026, 6, 15);
