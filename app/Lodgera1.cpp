@@ -22,6 +22,7 @@
 #include "maintenance/DeleteOldData.h"
 #include "maintenance/Restore.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/translation.h"
 #include "printing/Calibration.h"
 #include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
@@ -188,7 +189,7 @@ void TLodgera1Form::RefreshTodayCounts() {
     try {
         counts = QString::fromStdString(DayCountsText(ReadDayLists(dm_.TReserve, dm_.Clock().Today())));
     } catch (const std::exception& e) {
-        counts = QStringLiteral("rezervácie sa nedajú prečítať (%1)").arg(QString::fromStdString(e.what()).toHtmlEscaped());
+        counts = QStringLiteral("rezervácie sa nedajú prečítať (%1)").arg(QString::fromStdString(TranslatedMessage(e.what())).toHtmlEscaped());
     }
     labelDnes_->setText(QStringLiteral("<a href=\"dnes\">Dnes</a> ") + counts);
 }
