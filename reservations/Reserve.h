@@ -14,7 +14,6 @@
 // numbers, 2 onwards one room each in the order of the rooms table.
 #pragma once
 
-#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -28,6 +27,7 @@
 #include "dbctrls/StringGrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "reservations/CalendarContent.h"
 #include "reservations/Overlaps.h"
 
 class QComboBox;
@@ -55,6 +55,7 @@ public:
     platform::TDateTime PeriodEnd() const { return periodEnd_; }
 
     // Calendar coordinates.
+    TCalendarGrid CalendarGrid() const;
     platform::TDateTime ColToDate(int col) const;
     int DateToCol(platform::TDateTime date) const;
     // The text of column 0 of the row (empty outside the grid).
@@ -140,11 +141,9 @@ private:
     platform::TDateTime periodStart_ = 0;
     platform::TDateTime periodEnd_ = 0;
 
-    // Day cells claimed by two clashing stays of one room, with the hint naming them.
-    QHash<QPoint, QString> overbooked_;
-    // For each cell (row by row, ColCount() to a row) the physical record number of the
-    // reservation whose character it shows since the last filling; 0 for none.
-    std::vector<std::int64_t> drawnBy_;
+    // What the day cells show since the last filling: their characters, the reservation
+    // each one shows, the cells claimed by two clashing stays of one room with their hints.
+    TCalendarContent calendar_;
 
     // Components (owned by this window).
     QLabel* label1_ = nullptr;

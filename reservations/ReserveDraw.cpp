@@ -44,7 +44,7 @@ void TReserveForm::GridDrawCell(int col, int row, const QRect& rect, TGridDrawSt
         } else if (IsSunday(date)) {
             canvas.fillRect(rect, kSunday);
         }
-        if (overbooked_.contains(QPoint(col, row))) canvas.fillRect(rect, kOverbooked);
+        if (calendar_.OverbookedHint(col, row)) canvas.fillRect(rect, kOverbooked);
     }
     const QString text = grid_->Cells(col, row);
     QFont font = canvas.font();
@@ -57,12 +57,12 @@ void TReserveForm::GridDrawCell(int col, int row, const QRect& rect, TGridDrawSt
 // The hint of a day cell that two stays claim at once names them.
 void TReserveForm::ShowCellHint(QPoint pos, QPoint globalPos) {
     int col = -1, row = -1;
-    const auto hint = grid_->MouseToCell(pos, col, row) ? overbooked_.constFind(QPoint(col, row)) : overbooked_.cend();
-    if (hint == overbooked_.cend()) {
+    const std::string* hint = grid_->MouseToCell(pos, col, row) ? calendar_.OverbookedHint(col, row) : nullptr;
+    if (!hint) {
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(globalPos, *hint, grid_->viewport(), grid_->CellRect(col, row));
+    QToolTip::showText(globalPos, QString::fromStdString(*hint), grid_->viewport(), grid_->CellRect(col, row));
 }
 
 }  // namespace lodgera::ui

@@ -68,10 +68,16 @@ void TReserveForm::WriteDayHeaders() {
     }
 }
 
-platform::TDateTime TReserveForm::ColToDate(int col) const { return periodStart_ + col - kFirstMonthColumn; }
+TCalendarGrid TReserveForm::CalendarGrid() const {
+    return {grid_->ColCount(), grid_->RowCount(), grid_->FixedCols(), grid_->FixedRows(), periodStart_, kFirstMonthColumn};
+}
+
+platform::TDateTime TReserveForm::ColToDate(int col) const {
+    return TCalendarGrid{.PeriodStart = periodStart_, .PeriodStartCol = kFirstMonthColumn}.ColToDate(col);
+}
 
 int TReserveForm::DateToCol(platform::TDateTime date) const {
-    return static_cast<int>(std::trunc(date) - std::trunc(periodStart_)) + kFirstMonthColumn;
+    return TCalendarGrid{.PeriodStart = periodStart_, .PeriodStartCol = kFirstMonthColumn}.DateToCol(date);
 }
 
 std::string TReserveForm::RoomOfRow(int row) const {
