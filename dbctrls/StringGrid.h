@@ -15,14 +15,16 @@
 //    moves the current cell and the selection); MouseToCell tells the cell under a pixel.
 //
 // Accessibility: the grid answers as a table whose cells carry their texts (fixed cells as
-// row and column headers), so screen readers can read the calendar.
+// row and column headers), so screen readers can read the calendar
+// (dbctrls/StringGridAccessible.h).
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QAbstractTableModel>
 #include <QString>
 
 #include <vector>
+
+#include "dbctrls/StringGridModel.h"
 
 class QPainter;
 
@@ -43,28 +45,6 @@ struct TGridDrawState {
     bool Selected = false;  // inside the selection
     bool Focused = false;   // the current cell of a focused grid
     bool Fixed = false;     // a fixed row or column
-};
-
-// The texts of the cells. Resizing keeps the texts of the cells that remain.
-class TStringGridModel final : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    // Empty text outside the cells.
-    const QString& Cell(int col, int row) const;
-    // REQUIRES: a cell of the model. Notifies only when the text changes.
-    void SetCell(int col, int row, const QString& text);
-    void Resize(int cols, int rows);
-
-private:
-    int cols_ = 0;
-    int rows_ = 0;
-    std::vector<QString> cells_;  // row by row
 };
 
 class TStringGrid final : public QAbstractScrollArea {
