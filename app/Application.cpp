@@ -4,6 +4,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "dbctrls/AccessibleCombo.h"
+
 namespace lodgera::ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -11,6 +13,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // — Lodgera"); the main window's title is "Lodgera" itself.
     setApplicationName("Lodgera");
     installEventFilter(this);
+    InstallComboAccessibility();  // every combo box, the plain ones too, named by its caption
 }
 
 TApplication::~TApplication() = default;
