@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "dbctrls/AccessibleCombo.h"
+#include "platform/qt/translation.h"
 
 namespace lodgera::ui {
 
@@ -27,7 +28,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    if (dialogs_) dialogs_->MessageBox(e.what(), {}, platform::TMsgDlgType::Error, platform::mbOK);
+    if (dialogs_) dialogs_->MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
     else qWarning("%s", e.what());
 }
 

@@ -119,11 +119,17 @@ void TDockHost::UpdateBehind() {
 }
 
 bool TDockHost::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !docked_.contains(w)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Show:
     case QEvent::Hide:
+        UpdateBehind();
+        // A window hidden with the main window (closing, minimizing) is not hidden by itself.
+        if (w->isHidden()) emit WindowHidden(w);
+        break;
+    case QEvent::Show:
     case QEvent::ZOrderChange:
-        if (watched->isWidgetType() && docked_.contains(static_cast<QWidget*>(watched))) UpdateBehind();
+        UpdateBehind();
         break;
     default:
         break;

@@ -36,6 +36,11 @@ public:
     // A docked window shown but covered by the one in front.
     bool Behind(const QWidget* window) const;
 
+signals:
+    // A docked window was hidden by its own doing (its "Koniec"): another one, or the
+    // picture, is in front now.
+    void WindowHidden(QWidget* window);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -23,6 +24,7 @@
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
+#include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
@@ -115,7 +117,7 @@ private slots:
     void cleanup() { objects_.reset(); }
 
     void startUpCreatesEveryObjectInOrderAndShowsOnlyTheMainWindow() {
-        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm"};
+        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm", "DnesForm"};
         QCOMPARE(objects_->CreationOrder, order);
         QVERIFY(Main().isVisible());
         QVERIFY(!objects_->HostiaForm->isVisible());
@@ -137,11 +139,11 @@ private slots:
 
         QCOMPARE(Main().ImageList1().Count(), 7);
         QCOMPARE(Main().ImageList1().Picture(0).size(), QSize(16, 16));
-        QCOMPARE(Main().ImageList2().Count(), 3);
+        QCOMPARE(Main().ImageList2().Count(), 4);
         QCOMPARE(Main().ImageList2().Picture(2).size(), QSize(32, 32));
 
         struct { const char* name; const char* hint; } buttons[] = {
-            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbKoniec", "Koniec aplikácie"}};
+            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbDnes", "Dnes"}, {"tbKoniec", "Koniec aplikácie"}};
         for (const auto& b : buttons) {
             auto* button = Main().findChild<QToolButton*>(b.name);
             QVERIFY2(button, b.name);
@@ -170,7 +172,7 @@ private slots:
     void menuTree() {
         QStringList bar;
         for (QAction* a : Main().menuBar()->actions()) bar << a->objectName() + "=" + a->text();
-        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "System1=&Systém",
+        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "Dnes1=&Dnes", "System1=&Systém",
                                    "Koniec1=&Koniec"}));
         QMenu* system = Main().findChild<QAction*>("System1")->menu();
         QVERIFY(system);
@@ -179,7 +181,9 @@ private slots:
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
                                      "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
                                      "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
-                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N4=-",
+                                     "Danzaubytovanie1=&Daň za ubytovanie", "Obsadenost1=&Obsadenosť", "N2=-",
+                                     "Oaplikaci1=O aplikácií"}));
     }
 
     void calibrationFromTheSystemMenu() {
@@ -217,6 +221,20 @@ private slots:
         QCOMPARE(Main().windowTitle(), QString("Lodgera"));
     }
 
+    void statementWindowsOpenFromTheSystemMenuOnceEach() {
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(name);
+            Trigger(name);
+        }
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            const QList<QWidget*> found = Main().findChildren<QWidget*>(window);
+            QCOMPARE(found.size(), 1);
+            QVERIFY(found[0]->isVisible());
+            QVERIFY(found[0]->isWindow());
+        }
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked
+    }
+
     void dockingBothWindowsLastShownOnTop() {
         QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked yet
         Trigger("Knihahost1");
@@ -245,7 +263,7 @@ private slots:
 
     // Each state of the main window: one key, one command.
     void oneAccessKeyOneCommandInEveryState() {
-        const QStringList menu{"Alt+H", "Alt+R", "Alt+S", "Alt+K"};
+        const QStringList menu{"Alt+H", "Alt+R", "Alt+D", "Alt+S", "Alt+K"};
         const QStringList guests = menu + QStringList{"Alt+Z", "Alt+E", "Alt+N", "Alt+F", "Alt+T", "Alt+U", "Alt+O"};
         const QStringList reservations = menu + QStringList{"Alt+O", "Alt+N", "Alt+M", "Alt+Z", "Alt+E"};
         CheckAccessKeys(&Main(), "main window", menu);
@@ -260,6 +278,17 @@ private slots:
         CheckAccessKeys(&Main(), "guest book over the reservations", guests);
         objects_->HostiaForm->close();
         CheckAccessKeys(&Main(), "reservations", reservations);
+        Trigger("Dnes1");  // over the reservations
+        CheckAccessKeys(&Main(), "day", menu + QStringList{"Alt+E", "Alt+O"});
+
+        // The statement windows, each a window of its own.
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) Trigger(name);
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            QWidget* statement = Main().findChild<QWidget*>(window);
+            QVERIFY2(statement && statement->isVisible(), window);
+            CheckAccessKeys(statement, window, {});
+            statement->close();
+        }
 
         QTimer::singleShot(0, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -301,6 +330,8 @@ private slots:
             {{"Rezervcie1"}, Qt::Key_M, "BitBtnZmaz", false},
             {{"Rezervcie1"}, Qt::Key_O, "BitBtnKoniec", false},
             {{"Rezervcie1"}, Qt::Key_K, "Koniec1", false},
+            {{"Dnes1"}, Qt::Key_O, "BitBtnKoniec", false},
+            {{"Dnes1"}, Qt::Key_K, "Koniec1", false},
             {{"Knihahost1", "Rezervcie1"}, Qt::Key_O, "BitBtnKoniec", false},  // not the guest book's
             {{"Rezervcie1", "Knihahost1"}, Qt::Key_E, "BitBtnNezapis", true},
         };
@@ -388,10 +419,13 @@ private slots:
             }
         }
         QVERIFY(!objects_->IzbyForm->findChild<ui::TDBNavigator*>()->findChildren<QToolButton*>().isEmpty());
-        for (QWidget* window : {static_cast<QWidget*>(hostia), static_cast<QWidget*>(reserve)}) {
+        for (QWidget* window : {static_cast<QWidget*>(hostia), static_cast<QWidget*>(reserve),
+                                static_cast<QWidget*>(objects_->DnesForm)}) {
             for (QWidget* w : window->findChildren<QWidget*>()) {
-                const bool combo = qobject_cast<QComboBox*>(w);
-                if (!combo && (!qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w->parentWidget()))) continue;
+                // The text box inside a combo or spin box is read as part of it.
+                const bool box = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+                const bool inner = qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+                if (!box && (!qobject_cast<QLineEdit*>(w) || inner)) continue;
                 const QString name = Accessible(w)->text(QAccessible::Name);
                 const QString value = Accessible(w)->text(QAccessible::Value);
                 QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
