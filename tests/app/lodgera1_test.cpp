@@ -18,6 +18,7 @@
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/BackupSettings.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -56,6 +57,7 @@ class TLodgera1Test : public QObject {
 private slots:
     void init() {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
+        ui::SetOfferBackupAtClose(false);  // the backup offered at closing is tested with the backups
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -125,7 +127,11 @@ private slots:
         QStringList items;
         for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
-                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
+                                     "Obnovenie1=Obnovenie zo zálohy",
+                                     "Zalohovaniedopriecinka1=Zálohovanie do priečinka…",
+                                     "Obnoveniezpriecinka1=Obnovenie z priečinka…",
+                                     "Ponukatzalohu1=Ponúkať zálohu pri ukončení",
+                                     "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
                                      "Oaplikaci1=O aplikácií"}));
     }
 

@@ -375,13 +375,18 @@ private slots:
         QFile::copy(Tables() + "HOSTIA.DBF", Medium('E') + "HOSTIA.DBF");
         AddStays("HOSTIA.DBF", {{"NOVÝ", "14.6.2016"}});  // the working file changes after the backup
         DM().THostia.Open();
-        dialogs_.QueueInput("E");
+        dialogs_.QueueChoice(0);  // E: from the list of removable drives
         Choose("Obnovenie1");
 
         const QString kept = Tables() + "pred_obnovou_20160615_103000";
+        QCOMPARE(dialogs_.Calls()[0].Kind, TFakeDialogs::TKind::ChooseRow);
         QCOMPARE(dialogs_.Calls()[0].Caption, std::string("Obnovenie zo zálohy"));
-        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Disk:"));
-        QCOMPARE(dialogs_.Calls()[0].Initial, std::string("A"));
+        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Disk so zálohou:"));
+        QString folderE = Medium('E');
+        folderE.chop(1);
+        QCOMPARE(dialogs_.Calls()[0].List.Rows,
+                 (std::vector<std::vector<std::string>>{{"E:", "", folderE.toStdString()},
+                                                        {"Iný…", "", "zadať písmeno disku"}}));
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
                  std::vector<std::string>{"1 súbor bol obnovený zo zálohy\n" + kept.toStdString()});
         QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), before);
@@ -392,8 +397,12 @@ private slots:
 
         // A second restore in the same second keeps its files in a folder of its own.
         dialogs_.ClearCalls();
+        dialogs_.QueueChoice(1);  // "Iný…": the letter typed
         dialogs_.QueueInput("e");
         Choose("Obnovenie1");
+        QCOMPARE(dialogs_.Calls()[1].Kind, TFakeDialogs::TKind::InputQuery);
+        QCOMPARE(dialogs_.Calls()[1].Text, std::string("Disk:"));
+        QCOMPARE(dialogs_.Calls()[1].Initial, std::string("A"));
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
                  std::vector<std::string>{"1 súbor bol obnovený zo zálohy\n" + kept.toStdString() + "_2"});
     }
@@ -411,6 +420,7 @@ private slots:
         for (const std::string& typed : {std::string("A:"), std::string("C"), std::string("c"), std::string("E "),
                                          std::string(" E"), std::string("EE"), std::string(""), std::string("Z"), folder}) {
             dialogs_.ClearCalls();
+            dialogs_.QueueChoice(2);  // "Iný…"
             dialogs_.QueueInput(typed);
             Choose("Obnovenie1");
             const std::string why =
@@ -466,6 +476,7 @@ private slots:
         QFile::remove(Medium('E') + "RESERVE.DBF");
         AddStays("RESERVE.DBF", {{"NOVÁK", "20.6.2016"}});  // a reservation the kept index lacks
         dialogs_.ClearCalls();
+        dialogs_.QueueChoice(1);  // "Iný…"
         dialogs_.QueueInput("E");
         Choose("Obnovenie1");
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage).size(), size_t{1});
@@ -505,6 +516,7 @@ private slots:
     void restoreThatReplacesNothingSaysWhy() {
         FillDemo();
         AddDrive('E', TDriveType::Removable);
+        dialogs_.QueueChoice(1);  // "Iný…"
         dialogs_.QueueInput("E");
         Choose("Obnovenie1");
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
@@ -516,6 +528,7 @@ private slots:
         faulty_->State().FailFile = [](const std::string& path) { return path.ends_with(".~cp"); };
         const QByteArray hostia = ReadFile(Tables() + "HOSTIA.DBF");
         dialogs_.ClearCalls();
+        dialogs_.QueueChoice(1);  // "Iný…"
         dialogs_.QueueInput("e");
         Choose("Obnovenie1");
         const std::vector<std::string> shown = Texts(TFakeDialogs::TKind::ShowMessage);
@@ -537,6 +550,7 @@ private slots:
         {
             TOtherProgram other((Tables() + "RESERVE.DBF").toStdString());
             QVERIFY(other.Holding());
+            dialogs_.QueueChoice(1);  // "Iný…"
             dialogs_.QueueInput("E");
             Choose("Obnovenie1");
             QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
@@ -547,6 +561,7 @@ private slots:
             QVERIFY(Texts(TFakeDialogs::TKind::MessageBox).empty());  // no error of the index check
         }
         dialogs_.ClearCalls();
+        dialogs_.QueueChoice(1);  // "Iný…"
         dialogs_.QueueInput("E");
         Choose("Obnovenie1");
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage).size(), size_t{1});
@@ -583,7 +598,8 @@ private slots:
             QVERIFY(guestRows > 0 && reservationRows > 0 && !drawn.isEmpty());
 
             dialogs_.QueueAnswer(TModalResult::mrYes);  // the backup's drive
-            dialogs_.QueueInput(std::string(command) == "Obnovenie1" ? "E" : "100");
+            dialogs_.QueueChoice(0);  // the restore's drive: E: from the list
+            dialogs_.QueueInput("100");
             dialogs_.QueueInput("100");
             Choose(command);
             QVERIFY2(!DM().THostia.Exclusive && DM().THostia.Active(), command);
