@@ -200,6 +200,11 @@ TFolderBackupResult BackupToFolder(TDM& dm, const std::string& folderIn, int kee
         return result;
     }
     const std::string tables = TablesFolder(dm);
+    // The reservations' index is made when the table is opened without it.
+    if (!files.Exists(tables + "RESERVE.MDX")) {
+        dm.TReserve.Open();
+        dm.TReserve.Close();
+    }
     std::vector<TBackupFileEntry> entries;
     for (const char* name : BackupFiles) {
         const std::string from = tables + name, to = result.SetFolder + "/" + name;
