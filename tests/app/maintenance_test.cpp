@@ -836,7 +836,7 @@ private slots:
     // copy holds only whole records and passes dbftool check.
     void backupWhileAnotherProcessWrites() {
         const std::string tables = Tables().toStdString();
-        AddStays("HOSTIA.DBF", {{"PRVÝ", "1.6.2016"}});
+        AddStays("HOSTIA.DBF", {{"PRVY", "1.6.2016"}});
         int ready[2];
         QCOMPARE(pipe(ready), 0);
         const pid_t appender = fork();
@@ -906,7 +906,7 @@ private slots:
             const quint32 count = SlotCount(copy);
             QCOMPARE(bytes.size(), qsizetype(first + count * length + 1));
             const QByteArray one = bytes.mid(first + 1, length - 1);
-            QVERIFY2(one.count('A') == length - 1 || one.count('B') == length - 1 || one.startsWith("PRVÝ"),
+            QVERIFY2(one.count('A') == length - 1 || one.count('B') == length - 1 || one.startsWith("PRVY"),
                      one.constData());
             // Every appended record whole: its surname and name carry the same number.
             storage::TDbf t("copy");
@@ -916,7 +916,7 @@ private slots:
             t.Open();
             for (t.First(); !t.Eof(); t.Next()) {
                 const std::string surname = t.FieldByName("PRIEZVISKO").AsString();
-                if (surname.empty() || surname[0] != 'P' || surname == "PRVÝ") continue;
+                if (surname.empty() || surname[0] != 'P' || surname == "PRVY") continue;
                 QCOMPARE(t.FieldByName("MENO").AsString(), "M" + surname.substr(1));
             }
         }
