@@ -77,6 +77,8 @@ private:
     void Obnoveniezpriecinka1Click();
     void Ponukatzalohu1Click(bool checked);
     void Mazaniestarychdat1Click();
+    void Kalibraciatlaciarne1Click();
+    void Kalibracnastrana1Click();
     void Oaplikaci1Click();
 
     TDM& dm_;

@@ -22,6 +22,8 @@
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/fake_printer.h"
+#include "printing/Calibration.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -35,6 +37,7 @@ class TLodgera1Test : public QObject {
     Q_OBJECT
 
     TFakeDialogs dialogs_;
+    platform::TFakePrinter* printer_ = nullptr;  // the application's printer
     platform::TFakeClock clock_{42433};
     platform::TFakeClipboard clipboard_;
     QTemporaryDir tables_;  // the windows shown open their tables here
@@ -55,9 +58,16 @@ class TLodgera1Test : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        auto printer = std::make_unique<platform::TFakePrinter>();
+        printer_ = printer.get();
+        platform::SetPrinter(std::move(printer));
+    }
+
     void init() {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
         ui::SetOfferBackupAtClose(false);  // the backup offered at closing is tested with the backups
+        printer_->ClearDocuments();
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -131,8 +141,44 @@ private slots:
                                      "Zalohovaniedopriecinka1=Zálohovanie do priečinka…",
                                      "Obnoveniezpriecinka1=Obnovenie z priečinka…",
                                      "Ponukatzalohu1=Ponúkať zálohu pri ukončení",
-                                     "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
-                                     "Oaplikaci1=O aplikácií"}));
+                                     "Mazaniestarychdat1=Mazanie starých dát",
+                                     "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+    }
+
+    void calibrationFromTheSystemMenu() {
+        // The shift asked for in millimetres and kept for the printer; the test page printed
+        // on that printer, on A4.
+        dialogs_.QueueInput(std::string("1,5"));
+        dialogs_.QueueInput(std::string("-2"));
+        Trigger("Kalibraciatlaciarne1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
+        QCOMPARE(dialogs_.Calls()[0].Caption, std::string("Kalibrácia tlačiarne"));
+        QCOMPARE(dialogs_.Calls()[1].Text, std::string("Posun nadol (mm)"));
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).X, 1.5);
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).Y, -2.0);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(printer_->Documents().size(), size_t{1});
+        QCOMPARE(printer_->Documents()[0].Title, std::string("Kalibracia"));
+        QVERIFY(printer_->Documents()[0].Ended);
+        printing::SaveCalibration(printer_->PrinterName(), {});
+        // Without a printer the refusal is shown, and the program goes on.
+        printer_->SetInstalled(false);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(dialogs_.Calls().back().Text, std::string(platform::SNoDefaultPrinter));
+        QCOMPARE(dialogs_.Calls().back().Icon, platform::TMsgDlgType::Error);
+        printer_->SetInstalled(true);
+    }
+
+    void dialogTitlesGetNoApplicationName() {
+        // Qt appends the application's display name to every window title once one is set;
+        // unset, it follows the application's name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("probe");
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QString("probe"));
+        QCOMPARE(Main().windowTitle(), QString("Lodgera"));
     }
 
     void dockingBothWindowsLastShownOnTop() {
@@ -202,6 +248,7 @@ private slots:
             Trigger("Knihahost1");
             const std::int64_t before = objects_->DM->THostia.RecordCount();
             objects_->DM->THostia.Append();
+            objects_->DM->THostia.FieldByName("PRIEZVISKO").SetAsString("NOVÝ");  // a stay that may be saved
             dialogs_.QueueAnswer(c.save);
             dialogs_.QueueAnswer(c.quit);
             Trigger("Koniec1");
