@@ -34,6 +34,7 @@
 #include "maintenance/IndexCheck.h"
 #include "maintenance/LastBackup.h"
 #include "maintenance/Restore.h"
+#include "maintenance/TableCopy.h"
 #include "platform/convert.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -921,6 +922,53 @@ private slots:
             }
         }
         QVERIFY(SlotCount(QString::fromStdString(made.back()) + "/HOSTIA.DBF") <= 401);
+    }
+
+    // The index is read with every tag's change lock held: a change that another process
+    // makes under its tag's lock (here a block rewritten in two halves) is copied whole.
+    void indexCopiedWhileAnotherProcessChangesIt() {
+        FillDemo();
+        const std::string mdx = (Tables() + "RESERVE.MDX").toStdString();
+        const QByteArray original = ReadFile(Tables() + "RESERVE.MDX");
+        QVERIFY(original.size() >= 4096);
+        const std::uint64_t tagPage = quint8(original[544]) | quint8(original[545]) << 8 |
+                                      quint8(original[546]) << 16 | quint32(quint8(original[547])) << 24;
+        const std::uint64_t block = original.size() - 1024;  // the last block, rewritten
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
+        const pid_t changer = fork();
+        if (changer == 0) {
+            auto file = platform::DefaultFileSystem().Open(mdx, platform::TFileAccess::ReadWrite,
+                                                           platform::TFileShare::DenyNone, false);
+            char c = 1;
+            (void)!write(ready[1], &c, 1);
+            for (int round = 0; round < 40; ++round) {
+                const std::string image(1024, round % 2 ? 'B' : 'A');
+                file->Lock(storage::TagChangeLockBase + tagPage, 1, true);
+                file->WriteAt(block, image.data(), 512);
+                usleep(5000);
+                file->WriteAt(block + 512, image.data() + 512, 512);
+                file->Unlock(storage::TagChangeLockBase + tagPage, 1);
+                usleep(2000);
+            }
+            _exit(0);
+        }
+        char c;
+        QCOMPARE(read(ready[0], &c, 1), ssize_t{1});
+        for (int i = 0; i < 15; ++i) {
+            const QString copy = Root() + "copy" + QString::number(i) + ".MDX";
+            const ui::TFileCopy made = ui::CopyIndexUnderLocks(platform::DefaultFileSystem(), mdx, copy.toStdString());
+            QVERIFY2(made.Complete, made.Problem.c_str());
+            const QByteArray last = ReadFile(copy).mid(static_cast<qsizetype>(block), 1024);
+            QVERIFY2(last.count('A') == 1024 || last.count('B') == 1024 || last == original.mid(block, 1024),
+                     "a block copied half-changed");
+            QCOMPARE(made.Sha256, QCryptographicHash::hash(ReadFile(copy), QCryptographicHash::Sha256).toHex().toStdString());
+            usleep(3000);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(changer, &status, 0), changer);
+        close(ready[0]);
+        close(ready[1]);
     }
 
     // Closing the program offers a backup when none was made today (after the close
