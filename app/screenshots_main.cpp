@@ -20,6 +20,7 @@
 #include "app/Startup.h"
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/BackupPictures.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     }
     ok = printing::WritePrintingPictures(folder.toStdString(), hostia, clock) && ok;
     ok = ui::WriteStatisticsPictures(folder.toStdString(), *objects->DM) && ok;
+    ok = ui::WriteBackupPictures(folder.toStdString(), *objects->DM) && ok;  // closes the tables
     app.Terminate();
     return ok ? 0 : 1;
 }

@@ -62,6 +62,15 @@ std::string FolderRestoreMessage(const TRestoreResult& result, const TBackupSet&
 
 }  // namespace
 
+platform::TChoiceList BackupSetList(const std::vector<TBackupSet>& sets) {
+    platform::TChoiceList list;
+    list.Columns = {"Dátum", "Hostia", "Izby", "Rezervácie", "Stav"};
+    for (const TBackupSet& set : sets)
+        list.Rows.push_back({SetMadeText(set), Records(set, "HOSTIA.DBF"), Records(set, "IZBY.DBF"),
+                             Records(set, "RESERVE.DBF"), StateText(set)});
+    return list;
+}
+
 void BackupToFolderCommand(TDM& dm, platform::IDialogs& dialogs, platform::IFileDialogs& fileDialogs) {
     const std::optional<std::string> folder = ChooseFolder(fileDialogs, BackupCaption);
     if (!folder) return;
@@ -79,11 +88,7 @@ void RestoreFromFolderCommand(TDM& dm, platform::IDrives& drives, platform::IDia
         dialogs.ShowMessage("V priečinku " + *folder + " nie sú zálohy programu Lodgera.");
         return;
     }
-    platform::TChoiceList list;
-    list.Columns = {"Dátum", "Hostia", "Izby", "Rezervácie", "Stav"};
-    for (const TBackupSet& set : sets)
-        list.Rows.push_back({SetMadeText(set), Records(set, "HOSTIA.DBF"), Records(set, "IZBY.DBF"),
-                             Records(set, "RESERVE.DBF"), StateText(set)});
+    const platform::TChoiceList list = BackupSetList(sets);
     const std::optional<std::size_t> row =
         dialogs.ChooseRow(RestoreCaption, "Zálohy v priečinku " + *folder + ":", list, "Obnoviť");
     if (!row || *row >= sets.size()) return;

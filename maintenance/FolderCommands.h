@@ -2,6 +2,8 @@
 // and the backup offered when the program closes.
 #pragma once
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
@@ -10,11 +12,16 @@
 namespace lodgera::ui {
 
 class TDM;
+struct TBackupSet;
 
 // "Zálohovanie do priečinka…": the folder dialog (starting in the remembered folder);
 // cancelled: nothing happens. Otherwise the folder is remembered, a set made
 // (BackupToFolder, keeping BackupSetsKept() sets) and the outcome shown.
 void BackupToFolderCommand(TDM& dm, platform::IDialogs& dialogs, platform::IFileDialogs& fileDialogs);
+
+// The list of sets as the restore shows it: made, the records of the guest book, rooms and
+// reservations, and "overená", "poškodená: …" or "neúplná: …".
+platform::TChoiceList BackupSetList(const std::vector<TBackupSet>& sets);
 
 // "Obnovenie z priečinka…": the folder dialog, then the list of the sets found there,
 // newest first (made, records of the guest book, rooms and reservations, whether the
