@@ -35,8 +35,8 @@ enum class TLockOutcome { Granted, Held, Refused };
 // Asks without waiting, again every 10 ms until the copy's lock wait has passed: Held
 // when another program kept it all along, Refused when the system cannot lock at all.
 template <class TTry>
-TLockOutcome LockWithin(TTry tryLock) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CopyLockWaitMilliseconds);
+TLockOutcome LockWithin(int waitMilliseconds, TTry tryLock) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         const platform::TLockResult r = tryLock();
         if (r == platform::TLockResult::Granted) return TLockOutcome::Granted;
@@ -46,8 +46,8 @@ TLockOutcome LockWithin(TTry tryLock) {
     }
 }
 
-TLockOutcome LockPageWithin(storage::TPagedFile& file, std::int64_t n) {
-    return LockWithin([&] {
+TLockOutcome LockPageWithin(storage::TPagedFile& file, std::int64_t n, int waitMilliseconds) {
+    return LockWithin(waitMilliseconds, [&] {
         if (file.LockPage(n, false)) return platform::TLockResult::Granted;
         return file.LastLockConflict() ? platform::TLockResult::Conflict : platform::TLockResult::Failed;
     });
@@ -101,7 +101,7 @@ TFileCopy WriteCopy(platform::IFileSystem& fs, const std::string& to, const std:
 // Locks taken on a raw file, released on every way out.
 class TRangeLocks {
 public:
-    explicit TRangeLocks(platform::IFile& file) : file_(file) {}
+    TRangeLocks(platform::IFile& file, int waitMilliseconds) : file_(file), wait_(waitMilliseconds) {}
     ~TRangeLocks() {
         for (std::uint64_t offset : held_) file_.Unlock(offset, 1);
     }
@@ -109,13 +109,14 @@ public:
     TRangeLocks& operator=(const TRangeLocks&) = delete;
     TLockOutcome Lock(std::uint64_t offset) {
         if (std::find(held_.begin(), held_.end(), offset) != held_.end()) return TLockOutcome::Granted;
-        const TLockOutcome outcome = LockWithin([&] { return file_.Lock(offset, 1, false); });
+        const TLockOutcome outcome = LockWithin(wait_, [&] { return file_.Lock(offset, 1, false); });
         if (outcome == TLockOutcome::Granted) held_.push_back(offset);
         return outcome;
     }
 
 private:
     platform::IFile& file_;
+    int wait_;
     std::vector<std::uint64_t> held_;
 };
 
@@ -126,7 +127,8 @@ std::string Sha256Hex(const void* data, std::size_t size) {
     return QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to) {
+TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to,
+                              int lockWaitMilliseconds) {
     TFileCopy result;
     const std::string name = NameOf(from);
     storage::TPagedFile table(fs);
@@ -143,7 +145,7 @@ TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from
     }
 
     // The header, and the number of record slots the file holds, under the header lock.
-    if (const TLockOutcome o = LockPageWithin(table, 0); o != TLockOutcome::Granted) {
+    if (const TLockOutcome o = LockPageWithin(table, 0, lockWaitMilliseconds); o != TLockOutcome::Granted) {
         result.Problem = LockProblem(o, "Tabuľku " + name + " práve zapisuje iný program. Zálohujte znova o chvíľu.", name);
         return result;
     }
@@ -169,7 +171,7 @@ TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from
     std::vector<char> slot(static_cast<std::size_t>(recordLength));
     std::int64_t held = 0;  // the slots up to the last that holds a record
     for (std::int64_t n = 1; n <= slotCount; ++n) {
-        if (const TLockOutcome o = LockPageWithin(table, n); o != TLockOutcome::Granted) {
+        if (const TLockOutcome o = LockPageWithin(table, n, lockWaitMilliseconds); o != TLockOutcome::Granted) {
             result.Problem = LockProblem(o,
                                          "Záznam č. " + std::to_string(n) + " tabuľky " + name +
                                              " má v úprave iný program. Dokončite tam úpravu a zálohujte znova.",
@@ -192,7 +194,8 @@ TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from
     return result;
 }
 
-TFileCopy CopyIndexUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to) {
+TFileCopy CopyIndexUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to,
+                              int lockWaitMilliseconds) {
     TFileCopy result;
     const std::string name = NameOf(from);
     if (!fs.Exists(from)) {
@@ -211,7 +214,7 @@ TFileCopy CopyIndexUnderLocks(platform::IFileSystem& fs, const std::string& from
         // Every tag's change lock: no tag is in the middle of a change while the file is read.
         char header[IndexHeaderLength] = {};
         const std::int64_t got = file->ReadAt(0, header, sizeof header);
-        TRangeLocks locks(*file);
+        TRangeLocks locks(*file, lockWaitMilliseconds);
         if (got >= 30) {
             const std::size_t entrySize = static_cast<unsigned char>(header[26]);
             const int tags = std::min<int>(static_cast<int>(storage::GetLE16(header + 28)), storage::MaxIndexTags);

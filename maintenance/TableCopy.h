@@ -42,11 +42,15 @@ inline constexpr int CopyLockWaitMilliseconds = 5000;
 // Records after the last one that holds a record (slots reserved by an add still under way)
 // are left out and the copy's header counts what it holds; it ends with the end-of-file
 // marker. The copy is assembled in memory first (the tables of a guest house are small).
-TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to);
+// A lock still held after `lockWaitMilliseconds` makes the copy incomplete, its Problem
+// naming what is held (a record: its number).
+TFileCopy CopyTableUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to,
+                              int lockWaitMilliseconds = CopyLockWaitMilliseconds);
 
 // Copies a production index file (".MDX") the same way, its tags' change locks held while
 // it is read.
-TFileCopy CopyIndexUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to);
+TFileCopy CopyIndexUnderLocks(platform::IFileSystem& fs, const std::string& from, const std::string& to,
+                              int lockWaitMilliseconds = CopyLockWaitMilliseconds);
 
 // SHA-256 of bytes, lower-case hex.
 std::string Sha256Hex(const void* data, std::size_t size);

@@ -924,6 +924,53 @@ private slots:
         QVERIFY(SlotCount(QString::fromStdString(made.back()) + "/HOSTIA.DBF") <= 401);
     }
 
+    // A record that another program keeps in an edit is not copied from under it: the copy
+    // waits for the record's lock, then gives up naming the record; once the edit is
+    // posted the copy holds the edited record.
+    void recordHeldInAnEditElsewhereIsWaitedForThenNamed() {
+        AddStays("HOSTIA.DBF", {{"PRVY", "1.6.2016"}, {"DRUHY", "2.6.2016"}});
+        const std::string tables = Tables().toStdString();
+        int ready[2], release[2];
+        QCOMPARE(pipe(ready), 0);
+        QCOMPARE(pipe(release), 0);
+        const pid_t editor = fork();
+        if (editor == 0) {
+            close(release[1]);  // a parent that stops early ends the wait
+            storage::TDbf t("edit");
+            t.SetFilePath(tables);
+            t.SetTableName("HOSTIA.DBF");
+            t.Open();
+            t.Next();
+            t.Edit();  // record 2 locked until the post
+            t.FieldByName("PRIEZVISKO").SetAsString("UPRAVENY");
+            char c = 1;
+            (void)!write(ready[1], &c, 1);
+            (void)!read(release[0], &c, 1);
+            t.Post();
+            (void)!write(ready[1], &c, 1);
+            _exit(0);
+        }
+        char c;
+        QCOMPARE(read(ready[0], &c, 1), ssize_t{1});
+        const std::string copy = (Root() + "copy.DBF").toStdString();
+        const ui::TFileCopy held =
+            ui::CopyTableUnderLocks(platform::DefaultFileSystem(), tables + "HOSTIA.DBF", copy, 50);
+        QVERIFY(!held.Complete);
+        QCOMPARE(held.Problem, std::string("Záznam č. 2 tabuľky HOSTIA.DBF má v úprave iný program. Dokončite tam "
+                                           "úpravu a zálohujte znova."));
+        QVERIFY(!QFile::exists(Root() + "copy.DBF"));
+        QVERIFY(!QFile::exists(Root() + "copy.DBF.~cp"));
+        (void)!write(release[1], &c, 1);
+        QCOMPARE(read(ready[0], &c, 1), ssize_t{1});
+        int status = 0;
+        QCOMPARE(waitpid(editor, &status, 0), editor);
+        for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+        const ui::TFileCopy done = ui::CopyTableUnderLocks(platform::DefaultFileSystem(), tables + "HOSTIA.DBF", copy, 50);
+        QVERIFY2(done.Complete, done.Problem.c_str());
+        QCOMPARE(done.Records, 2);
+        QVERIFY(ReadFile(Root() + "copy.DBF").contains("UPRAVENY"));
+    }
+
     // The index is read with every tag's change lock held: a change that another process
     // makes under its tag's lock (here a block rewritten in two halves) is copied whole.
     void indexCopiedWhileAnotherProcessChangesIt() {
