@@ -19,6 +19,7 @@
 #include "maintenance/BackupStatus.h"
 #include "maintenance/DeleteOldData.h"
 #include "maintenance/Restore.h"
+#include "platform/qt/guarded.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 
@@ -62,7 +63,7 @@ QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QStrin
                                   void (TLodgera1Form::*handler)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, Guarded(dialogs_, this, handler));
     owner->addAction(action);
     return action;
 }
@@ -96,7 +97,7 @@ QToolButton* TLodgera1Form::AddToolButton(const char* name, const QString& hint,
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setFixedSize(39, 38);
-    connect(button, &QToolButton::clicked, this, handler);
+    connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, handler));
     toolBar_->addWidget(button);
     return button;
 }
@@ -141,8 +142,11 @@ void TLodgera1Form::CreateClientArea() {
     client_->Anchor(label, QRect(256, 392, 163, 16));
 }
 
+// A close question that fails keeps the window open.
 void TLodgera1Form::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery()) event->accept();
+    bool close = false;
+    RunGuarded(dialogs_, [&] { close = FormCloseQuery(); });
+    if (close) event->accept();
     else event->ignore();
 }
 

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "dbctrls/DeleteQuestion.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -18,7 +19,8 @@ namespace {
 // into it starts editing the record, as typing into any bound input does.
 class TCellDelegate final : public QStyledItemDelegate {
 public:
-    TCellDelegate(TDBGridModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    TCellDelegate(TDBGridModel& model, platform::IDialogs* const& dialogs, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), dialogs_(dialogs) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
@@ -26,7 +28,13 @@ public:
         const db::TField* field = model_.ColumnField(index.column());
         if (field && field->DataType() == db::ftString && field->Size() > 0) editor->setMaxLength(field->Size());
         TDBGridModel* model = &model_;
-        QObject::connect(editor, &QLineEdit::textEdited, editor, [model] { model->EditCurrent(); });
+        const QPersistentModelIndex cell(index);
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, model, editor, cell] {
+            if (RunGuarded(dialogs_, [model] { model->EditCurrent(); })) return;
+            // The record cannot be edited (locked by another user): the cell's text again.
+            editor->setText(cell.data(Qt::EditRole).toString());
+            editor->setModified(false);
+        });
         return editor;
     }
 
@@ -62,22 +70,25 @@ public:
 
 private:
     TDBGridModel& model_;
+    platform::IDialogs* const& dialogs_;  // the grid's
 };
 
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this)) {
     setModel(model_);
-    setItemDelegate(new TCellDelegate(*model_, this));
+    setItemDelegate(new TCellDelegate(*model_, dialogs_, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 10);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(model_, &TDBGridModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
-    connect(model_, &TDBGridModel::UpdateDataRequested, this, &TDBGrid::CommitOpenEditor);
-    connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+    connect(model_, &TDBGridModel::CurrentRowChanged, this, Guarded(dialogs_, this, &TDBGrid::FollowDataSet));
+    // Within a post: a text the field refuses ends the post with its error (the model
+    // raises it when the request is done).
+    connect(model_, &TDBGridModel::UpdateDataRequested, this, Guarded(dialogs_, this, &TDBGrid::CommitOpenEditor));
+    connect(model_, &QAbstractItemModel::modelReset, this, Guarded(dialogs_, this, &TDBGrid::ApplyColumnWidths));
     SetOptions(DefaultOptions());
 }
 
@@ -137,19 +148,21 @@ void TDBGrid::FollowDataSet(int row) {
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (following_ || model_->Updating() || !current.isValid() || current.row() == model_->CurrentRow()) return;
-    try {
-        model_->MoveToRow(current.row());
-    } catch (...) {
-        // The dataset stayed (a pending edit that could not be posted): so does the row.
-        FollowDataSet(model_->CurrentRow());
-        throw;
-    }
+    // A dataset that stayed (a pending edit that could not be posted) keeps the row too.
+    RunGuarded(dialogs_, [&] { model_->MoveToRow(current.row()); });
     if (currentIndex().row() != model_->CurrentRow()) FollowDataSet(model_->CurrentRow());
 }
 
 void TDBGrid::CommitOpenEditor() {
     if (state() != QAbstractItemView::EditingState) return;
-    if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+    // The view's own commit: a refused text is the post's error, not reported here.
+    if (QWidget* editor = indexWidget(currentIndex())) QTableView::commitData(editor);
+}
+
+void TDBGrid::commitData(QWidget* editor) {
+    QTableView::commitData(editor);
+    if (std::exception_ptr refused = model_->TakeRefusal())
+        RunGuarded(dialogs_, [&] { std::rethrow_exception(refused); });
 }
 
 void TDBGrid::DeleteRecord() {
@@ -164,22 +177,23 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
     const bool active = ds && ds->Active();
     const bool editing = options_.Contains(dgEditing);
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
-        DeleteRecord();
+        RunGuarded(dialogs_, [this] { DeleteRecord(); });
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && active && editing &&
         ds->CanModify()) {
-        ds->Insert();
+        RunGuarded(dialogs_, [ds] { ds->Insert(); });
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && active && editing &&
         (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) {
-        ds->Cancel();
+        RunGuarded(dialogs_, [ds] { ds->Cancel(); });
         event->accept();
         return;
     }
+    // The view's keys move the current row (a post of the pending edit, reported when it fails).
     QTableView::keyPressEvent(event);
 }
 

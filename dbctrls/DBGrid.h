@@ -10,6 +10,10 @@
 // cell editor cancels the record's changes, Insert inserts a record; Ctrl+Delete deletes
 // the current record, after the question DeleteQuestion() (OK / Cancel) when the
 // option dgConfirmDelete is on and a dialogs service is set.
+//
+// Errors of the keys, of moving to another row and of a cell's text that the field
+// refuses are reported (TControlErrors); the row and the cells then show the dataset as
+// it stayed.
 #pragma once
 
 #include <QPoint>
@@ -20,6 +24,7 @@
 
 #include "db/datasource.h"
 #include "db/set.h"
+#include "dbctrls/ControlErrors.h"
 #include "dbctrls/DBGridModel.h"
 #include "dbctrls/DeleteQuestion.h"
 #include "platform/dialogs.h"
@@ -39,7 +44,7 @@ enum TDBGridOption {
 };
 using TDBGridOptions = db::TSet<TDBGridOption>;
 
-class TDBGrid : public QTableView {
+class TDBGrid : public QTableView, public TControlErrors {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
@@ -57,8 +62,8 @@ public:
     TDBGridOptions Options() const { return options_; }
     void SetOptions(TDBGridOptions options);
 
-    // The service through which Ctrl+Delete asks; not owned, may be null (then nothing is asked).
-    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
+    // The dialogs service (SetDialogs) also asks the question of Ctrl+Delete; without one
+    // nothing is asked.
     const std::string& DeleteQuestion() const { return deleteQuestion_; }
     void SetDeleteQuestion(std::string text) { deleteQuestion_ = std::move(text); }
 
@@ -76,6 +81,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A cell editor's text handed to the field; a text it refuses is reported.
+    void commitData(QWidget* editor) override;
 
 private:
     void FollowDataSet(int row);
@@ -85,7 +92,6 @@ private:
 
     TDBGridModel* model_;
     TDBGridOptions options_;
-    platform::IDialogs* dialogs_ = nullptr;
     std::string deleteQuestion_ = DeleteRecordQuestion;
     bool following_ = false;  // the view is being moved to the dataset's row
 };

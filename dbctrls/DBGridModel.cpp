@@ -1,6 +1,9 @@
 #include "dbctrls/DBGridModel.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <utility>
 
 #include "db/datalink.h"
 #include "dbctrls/DBGridRowCache.h"
@@ -69,7 +72,10 @@ protected:
         if (!model_.destroying_) model_.FieldChanged(field);
     }
     void UpdateData() override {
-        if (!model_.destroying_) emit model_.UpdateDataRequested();
+        if (model_.destroying_) return;
+        model_.refusal_ = nullptr;
+        emit model_.UpdateDataRequested();
+        if (std::exception_ptr refused = model_.TakeRefusal()) std::rethrow_exception(refused);
     }
 
 private:
@@ -350,7 +356,13 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-        case Qt::AccessibleTextRole: return CellText(index.row(), index.column());
+        case Qt::AccessibleTextRole:
+            try {
+                return CellText(index.row(), index.column());
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+                return QString();
+            }
         case Qt::TextAlignmentRole: {
             const db::TField* f = ColumnField(index.column());
             if (f && db::IsNumericFieldType(f->DataType())) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -389,10 +401,17 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     db::TField* field = ColumnField(index.column());
     const std::string text = value.toString().toStdString();
     // An editor closed without a change starts no edit (no lock is taken).
-    if (!link_->Editing() && text == field->AsString()) return true;
-    if (!EditCurrent()) return false;
-    field->SetAsString(text);
-    return true;
+    refusal_ = nullptr;
+    try {
+        if (!link_->Editing() && text == field->AsString()) return true;
+        if (!EditCurrent()) return false;
+        field->SetAsString(text);
+        return true;
+    } catch (...) {
+        refusal_ = std::current_exception();
+    }
+    emit dataChanged(index, index);
+    return false;
 }
 
 }  // namespace lodgera::ui

@@ -6,7 +6,8 @@
 // may be modified; post and cancel while editing or inserting; refresh while browsing.
 // The buttons never take the keyboard focus (the focus stays in the window's inputs)
 // and carry their hint as tool tip and accessible name. Arranged horizontally or
-// vertically, the buttons share the navigator's whole length.
+// vertically, the buttons share the navigator's whole length. An error of a button's
+// action (a record that cannot be posted) is reported (TControlErrors).
 #pragma once
 
 #include <QToolButton>
@@ -18,6 +19,7 @@
 
 #include "db/datasource.h"
 #include "db/set.h"
+#include "dbctrls/ControlErrors.h"
 #include "platform/dialogs.h"
 
 namespace lodgera::ui {
@@ -25,7 +27,7 @@ namespace lodgera::ui {
 enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
 using TNavigateButtons = db::TSet<TNavigateBtn>;
 
-class TDBNavigator : public QWidget {
+class TDBNavigator : public QWidget, public TControlErrors {
     Q_OBJECT
 public:
     explicit TDBNavigator(QWidget* parent = nullptr);
@@ -41,9 +43,8 @@ public:
     void SetOrientation(Qt::Orientation orientation);
 
     // Delete asks "Delete record?" (OK / Cancel) through the dialogs service first, when
-    // ConfirmDelete is on (the default) and a service is set (not owned).
+    // ConfirmDelete is on (the default) and a service is set (SetDialogs).
     bool ConfirmDelete = true;
-    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
 
     QToolButton* Button(TNavigateBtn button) const { return buttons_[button]; }
     // What a click on the button does (whether or not it is enabled).
@@ -63,7 +64,6 @@ private:
     std::array<QToolButton*, nbRefresh + 1> buttons_{};
     TNavigateButtons visible_;
     Qt::Orientation orientation_ = Qt::Horizontal;
-    platform::IDialogs* dialogs_ = nullptr;
 };
 
 }  // namespace lodgera::ui

@@ -31,22 +31,21 @@ bool IsValidChar(const db::TField& field, QChar c) {
     }
 }
 
-void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event) {
+void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs) {
     if (event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason) return;
     if (!link.IsModified()) return;
-    try {
-        link.UpdateRecord();
-    } catch (...) {
-        QTimer::singleShot(0, &control, [c = QPointer<QWidget>(&control)] {
-            if (!c) return;
-            c->setFocus();
-            if (auto* edit = qobject_cast<QLineEdit*>(c.data())) edit->selectAll();
-            else if (auto* combo = qobject_cast<QComboBox*>(c.data()); combo && combo->lineEdit())
-                combo->lineEdit()->selectAll();
-        });
-        throw;
-    }
-    link.Reset();
+    if (RunGuarded(dialogs, [&] {
+            link.UpdateRecord();
+            link.Reset();
+        }))
+        return;
+    QTimer::singleShot(0, &control, [c = QPointer<QWidget>(&control)] {
+        if (!c) return;
+        c->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(c.data())) edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(c.data()); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    });
 }
 
 }  // namespace lodgera::ui

@@ -4,10 +4,13 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 #include "db/datasource.h"
 #include "db/field.h"
+#include "dbctrls/ControlErrors.h"
 #include "dbctrls/FieldDataLink.h"
+#include "platform/qt/guarded.h"
 
 class QFocusEvent;
 class QWidget;
@@ -15,9 +18,9 @@ class QWidget;
 namespace lodgera::ui {
 
 // A field control: the Qt widget Base bound through its link to one field of the current
-// record of a data source.
+// record of a data source. Its errors are reported as TControlErrors says.
 template <class Base>
-class TFieldControl : public Base {
+class TFieldControl : public Base, public TControlErrors {
 public:
     using Base::Base;
 
@@ -33,6 +36,22 @@ public:
     void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
 protected:
+    // Runs a change the user asked for (f); an error it raises is reported and the field's
+    // value shown again. True when f ran to its end.
+    template <class F>
+    bool Change(F&& f) noexcept {
+        if (RunGuarded(dialogs_, std::forward<F>(f))) return true;
+        RunGuarded(dialogs_, [this] { link_.Reset(); });
+        return false;
+    }
+    // Starts editing before a change (the edit guard of typing); false when editing cannot
+    // start, or failed (reported).
+    bool BeginEdit() noexcept {
+        bool editing = false;
+        Change([&] { editing = link_.Edit(); });
+        return editing;
+    }
+
     TFieldDataLink link_;
 };
 
@@ -46,8 +65,9 @@ bool IsValidChar(const db::TField& field, QChar c);
 
 // Called from a control's focusOutEvent: a modified control hands its value to the field
 // when the focus goes to another control of the program (not to a menu or another
-// window), and then shows the field's value as stored. A value the field refuses raises
-// its error from here, and the focus is given back to the control (its text selected).
-void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event);
+// window), and then shows the field's value as stored. A value the field refuses is
+// reported through `dialogs` (logged without one) and stays shown, and the focus is given
+// back to the control (its text selected).
+void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs);
 
 }  // namespace lodgera::ui

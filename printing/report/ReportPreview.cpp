@@ -14,6 +14,7 @@
 
 #include "platform/printer.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_printer.h"
 #include "printing/report/ReportValue.h"
 
@@ -107,13 +108,13 @@ void TReportPreview::Build() {
     zoomBox_->setAccessibleName(QString::fromUtf8("Mierka"));
     for (const TZoomChoice& choice : kZoomChoices) zoomBox_->addItem(QString::fromUtf8(choice.Caption));
     zoomBox_->setCurrentIndex(1);
-    connect(zoomBox_, &QComboBox::activated, this, &TReportPreview::ZoomChosen);
+    connect(zoomBox_, &QComboBox::activated, this, ui::Guarded(services_.Dialogs, this, &TReportPreview::ZoomChosen));
     toolBar_->addWidget(zoomBox_);
     const auto add = [&](const char* caption, const char* name, auto method, QKeySequence key = {}) {
         QAction* action = toolBar_->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromUtf8(name));
         if (!key.isEmpty()) action->setShortcut(key);
-        connect(action, &QAction::triggered, this, method);
+        connect(action, &QAction::triggered, this, ui::Guarded(services_.Dialogs, this, method));
     };
     add("Otvoriť", "actOpen", &TReportPreview::OpenReport, QKeySequence::Open);
     add("Uložiť", "actSave", &TReportPreview::SaveReport, QKeySequence::Save);
@@ -132,7 +133,8 @@ void TReportPreview::Build() {
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new TPageView(*this);
     scroll_->setWidget(view_);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TReportPreview::UpdatePageLabel);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            ui::Guarded(services_.Dialogs, this, &TReportPreview::UpdatePageLabel));
     layout->addWidget(scroll_);
 }
 

@@ -250,13 +250,23 @@ private slots:
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 5, "MENO"), std::string("Ab"));
         QCOMPARE(Text(*grid_, 4, 1), QString("Ab"));
 
-        // A date that is no date: the field's error (the application's error box), and the
-        // record stays in editing. (What the editor's Enter hands over, given directly:
-        // an exception thrown through Qt's event delivery is for the application object.)
+        // A date that is no date: the field's error in the grid's error box, the cell shows
+        // the stored date again and the record stays in editing.
+        platform::TFakeDialogs dialogs;
+        grid_->SetDialogs(&dialogs);
         ClickRow(6, 2);
-        QVERIFY_THROWS_EXCEPTION(std::exception, grid_->model()->setData(grid_->model()->index(6, 2), "x"));
+        QTest::keyClicks(grid_.get(), "x");
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(dialogs.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QCOMPARE(dialogs.Calls()[0].Text, std::string("\"x\" is not a valid date format"));
         QCOMPARE(guests_->State(), db::dsEdit);
+        QCOMPARE(Text(*grid_, 6, 2), QString("7.1.2016"));
         guests_->Cancel();
+        grid_->SetDialogs(nullptr);
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 7, "D_OD"), std::string("7.1.2016"));
 
         // Esc outside a cell editor drops the record's changes.
