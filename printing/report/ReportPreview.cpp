@@ -60,13 +60,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        ui::RunGuarded(preview_.services_.Dialogs, [&] { Paint(*event); });
+    }
+
+private:
+    void Paint(const QPaintEvent& event) {
         QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        painter.fillRect(event.rect(), QColor(128, 128, 128));
         const QSize size = PageSize();
         const TBuiltReport& report = preview_.report_;
         for (int i = 0; i < static_cast<int>(report.Pages.size()); ++i) {
             const QRect pageRect(kGap, PageTop(i), size.width(), size.height());
-            if (!pageRect.intersects(event->rect())) continue;
+            if (!pageRect.intersects(event.rect())) continue;
             painter.fillRect(pageRect, Qt::white);
             painter.save();
             painter.translate(pageRect.topLeft());
@@ -85,7 +90,6 @@ protected:
         }
     }
 
-private:
     TReportPreview& preview_;
 };
 
