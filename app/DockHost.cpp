@@ -25,6 +25,16 @@ void TDockHost::Dock(QWidget* window) {
     window->raise();
 }
 
+// Qt keeps the children in stacking order, the top one last.
+QWidget* TDockHost::Front() const {
+    const QObjectList& order = children();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (w && w->isVisible() && docked_.contains(w)) return w;
+    }
+    return nullptr;
+}
+
 void TDockHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout();

@@ -25,6 +25,9 @@ public:
     void Dock(QWidget* window);
     // The docked windows, in the order they were first docked.
     const QVector<QPointer<QWidget>>& Docked() const { return docked_; }
+    // The docked window the user sees: the visible one brought to the front last; null
+    // when none is shown.
+    QWidget* Front() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -142,12 +142,52 @@ void TLodgera1Form::CreateClientArea() {
     client_->Anchor(label, QRect(256, 392, 163, 16));
 }
 
-// A close question that fails keeps the window open.
+// A pending edit is settled before the close question.
 void TLodgera1Form::closeEvent(QCloseEvent* event) {
     bool close = false;
-    RunGuarded(dialogs_, [&] { close = FormCloseQuery(); });
+    RunGuarded(dialogs_, [&] {
+        const TApplication* app = App();
+        close = (app && app->Terminated()) || (SettleEdits() && FormCloseQuery());
+    });
     if (close) event->accept();
     else event->ignore();
+}
+
+bool TLodgera1Form::SettleEditOf(QWidget* window) {
+    if (window && window == hostia_) return hostia_->SettleEdit();
+    if (window && window == reserve_) return reserve_->SettleEdit();
+    return true;
+}
+
+// The window in front first; a hidden window's edit (a guest copied from a reservation
+// while the guest book was closed) is asked about without showing it, since showing the
+// guest book sets its filter again.
+bool TLodgera1Form::SettleEdits() {
+    QWidget* front = client_->Front();
+    if (!SettleEditOf(front)) return false;
+    for (QWidget* window : {static_cast<QWidget*>(hostia_.data()), static_cast<QWidget*>(reserve_.data())}) {
+        if (!window || window == front) continue;
+        const bool pending = window == hostia_ ? hostia_->EditPending() : reserve_->EditPending();
+        if (!pending) continue;
+        if (window->isVisible()) client_->Dock(window);
+        if (!SettleEditOf(window)) return false;
+    }
+    return true;
+}
+
+template <class TForm>
+void TLodgera1Form::ChooseWindow(TForm* window) {
+    if (!window) return;
+    QWidget* front = client_->Front();
+    if (front != window && !SettleEditOf(front)) return;
+    const bool shown = window->isVisible();
+    client_->Dock(window);
+    if (shown) window->ShowCurrentData();
+}
+
+void TLodgera1Form::ShowCurrentData() {
+    if (hostia_ && hostia_->isVisible()) RunGuarded(dialogs_, [&] { hostia_->ShowCurrentData(); });
+    if (reserve_ && reserve_->isVisible()) RunGuarded(dialogs_, [&] { reserve_->ShowCurrentData(); });
 }
 
 bool TLodgera1Form::FormCloseQuery() {
@@ -158,26 +198,34 @@ bool TLodgera1Form::FormCloseQuery() {
 
 void TLodgera1Form::Koniec1Click() { close(); }
 
-void TLodgera1Form::Knihahost1Click() {
-    if (hostia_) client_->Dock(hostia_);
-}
+void TLodgera1Form::Knihahost1Click() { ChooseWindow(hostia_.data()); }
 
-void TLodgera1Form::Rezervcie1Click() {
-    if (reserve_) client_->Dock(reserve_);
-}
+void TLodgera1Form::Rezervcie1Click() { ChooseWindow(reserve_.data()); }
 
 void TLodgera1Form::Izby1Click() {
     if (izby_) izby_->exec();
 }
 
+// The maintenance commands close the tables: pending edits are settled first, and the
+// shown windows are filled again afterwards, also when the command failed.
 void TLodgera1Form::Zalohovanie1Click() {
-    Backup(dm_, drives_, dialogs_);
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { Backup(dm_, drives_, dialogs_); });
     backupStatus_->Refresh();
+    ShowCurrentData();
 }
 
-void TLodgera1Form::Obnovenie1Click() { Restore(dm_, drives_, dialogs_); }
+void TLodgera1Form::Obnovenie1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { Restore(dm_, drives_, dialogs_); });
+    ShowCurrentData();
+}
 
-void TLodgera1Form::Mazaniestarychdat1Click() { DeleteOldData(dm_, dialogs_); }
+void TLodgera1Form::Mazaniestarychdat1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { DeleteOldData(dm_, dialogs_); });
+    ShowCurrentData();
+}
 
 void TLodgera1Form::Oaplikaci1Click() {
     dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,

@@ -49,6 +49,19 @@ private:
     // Whether the window may close: asks "Skutočne ukončiť program?" unless the
     // application is already terminating.
     bool FormCloseQuery();
+    // Settles the pending edits of the guest book and the reservations ("Uložiť zmeny?"),
+    // each window brought to the front before its question when it is shown; false as
+    // soon as the user stays in one.
+    bool SettleEdits();
+    // Settles the pending edit of a docked window; true for any other widget.
+    bool SettleEditOf(QWidget* window);
+    // Brings a docked window to the front after the one in front gave way (its pending
+    // edit settled); a window shown already is filled again with the tables' current data.
+    template <class TForm>
+    void ChooseWindow(TForm* window);
+    // Every shown docked window filled again from its tables (after the maintenance
+    // commands closed them); an error of one window is shown and the others go on.
+    void ShowCurrentData();
     void Koniec1Click();
     void Knihahost1Click();
     void Rezervcie1Click();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/ReserveChecks.h"
 #include "db/fields.h"
 #include "platform/formatsettings.h"
 
@@ -12,6 +13,26 @@ namespace {
 // The reservation fields that "another room" copies: positions 0 to 10 of the table's
 // field order, arrival (D_OD) to identity document (OP).
 constexpr int AnotherRoomFieldCount = 11;
+
+// What the refusal of a record deleted by another user tells, by table: the record, and
+// what the editing box can still do with its values.
+struct TDeletedRecordTexts {
+    const char* Edit;
+    const char* Save;
+};
+constexpr TDeletedRecordTexts HostiaDeleted{
+    "Tento záznam medzitým zmazal iný používateľ, opraviť ho už nemožno. "
+    "Jeho údaje uložíte ako nový záznam tlačidlom „Nový“.",
+    "Tento záznam medzitým zmazal iný používateľ, zmeny sa nezapísali. "
+    "Uložíte ich ako nový záznam tlačidlom „Nový“ alebo ich zahodíte tlačidlom „Nezapíš“."};
+constexpr TDeletedRecordTexts ReserveDeleted{
+    "Túto rezerváciu medzitým zmazal iný používateľ, opraviť ju už nemožno. "
+    "Jej údaje uložíte ako novú rezerváciu tlačidlom „Nová“.",
+    "Túto rezerváciu medzitým zmazal iný používateľ, zmeny sa nezapísali. "
+    "Uložíte ich ako novú rezerváciu tlačidlom „Nová“ alebo ich zahodíte tlačidlom „Nezapíš“."};
+constexpr TDeletedRecordTexts IzbyDeleted{
+    "Túto izbu medzitým zmazal iný používateľ, opraviť ju už nemožno. Ak ju treba, pridajte ju znova.",
+    "Túto izbu medzitým zmazal iný používateľ, zmeny sa nezapísali. Zrušte ich a izbu pridajte znova."};
 
 }  // namespace
 
@@ -43,7 +64,16 @@ TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string
     TReserve.AfterOpen = [this](db::TDataSet& ds) { TReserveAfterOpen(ds); };
     TReserve.OnCalcFields = [this](db::TDataSet& ds) { TReserveCalcFields(ds); };
     TReserve.OnNewRecord = [this](db::TDataSet& ds) { TReserveNewRecord(ds); };
+    TReserve.BeforePost = [](db::TDataSet& ds) { CheckReservation(ds); };
     TReserve.OnIndexMissing = [this](storage::TDbf& dbf, bool& deleteLink) { TReserveIndexMissing(dbf, deleteLink); };
+    for (storage::TDbf* table : {&THostia, &TIzby, &TReserve}) {
+        table->OnEditError = [this](db::TDataSet& ds, const db::EDatabaseError& e, db::TDataAction&) {
+            RecordDeletedError(ds, e, false);
+        };
+        table->OnPostError = [this](db::TDataSet& ds, const db::EDatabaseError& e, db::TDataAction&) {
+            RecordDeletedError(ds, e, true);
+        };
+    }
 
     DataModuleCreate();
 }
@@ -93,6 +123,14 @@ void TDM::TReserveAfterOpen(db::TDataSet& dataSet) {
     for (const char* name : {"N1", "N2"}) {
         dataSet.FieldByName(name).OnChange = [this](db::TField& sender) { RecalcPrice(sender); };
     }
+    // The dataset recalculates NOCI after every change of a stored field, but tells only
+    // the controls of the field that changed: writing NOCI here as well tells its own, so
+    // that the editor shows the nights of the changed dates before the record is saved.
+    for (const char* name : {"D_OD", "D_DO"}) {
+        dataSet.FieldByName(name).OnChange = [this](db::TField& sender) {
+            if (nights_.Nights) nights_.Nights->SetAsInteger(NightsOf(sender.DataSet()));
+        };
+    }
 }
 
 void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
@@ -102,17 +140,48 @@ void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
 // Nights: the difference of the two dates rounded to the nearest integer, a tie to the
 // even one (nearbyint in the default rounding mode). A null date reads as day 0.
 void TDM::TReserveCalcFields(db::TDataSet& dataSet) {
+    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
+    target.SetAsInteger(NightsOf(dataSet));
+}
+
+std::int32_t TDM::NightsOf(db::TDataSet& dataSet) const {
     db::TField& from = nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
     db::TField& to = nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
-    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
-    const double nights = to.AsDateTime() - from.AsDateTime();
-    target.SetAsInteger(static_cast<std::int32_t>(std::nearbyint(nights)));
+    return static_cast<std::int32_t>(std::nearbyint(to.AsDateTime() - from.AsDateTime()));
 }
 
 // The engine's default, dropping the table's link to the missing file, is kept: the
 // declared index D_OD then re-creates the file from the records as the table opens.
 void TDM::TReserveIndexMissing(storage::TDbf&, bool&) {
     dialogs_.ShowMessage("Chýba indexový súbor!");
+}
+
+// Any other error is left to fail as it is (the action stays daFail).
+void TDM::RecordDeletedError(const db::TDataSet& dataSet, const db::EDatabaseError& e, bool saving) const {
+    if (!dynamic_cast<const storage::EDbfRecordDeleted*>(&e)) return;
+    const TDeletedRecordTexts& texts = &dataSet == &TReserve ? ReserveDeleted
+                                       : &dataSet == &TIzby  ? IzbyDeleted
+                                                             : HostiaDeleted;
+    throw db::EDatabaseError(saving ? texts.Save : texts.Edit);
+}
+
+// The stored fields only, in their order; a value that the rules of an earlier field
+// changed on the way (the price, from the beds) is set again.
+bool TDM::NewFromDeletedRecord(storage::TDbf& table) {
+    if (!table.ActiveRecordDeletedByOther()) return false;
+    if (table.State() == db::dsEdit) table.UpdateRecord();  // a control's pending text too
+    std::vector<db::TVariant> values;
+    values.reserve(static_cast<std::size_t>(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i) values.push_back(table.Fields(i).Value());
+    table.Cancel();
+    table.Append();
+    const auto stored = [&](int i) { return table.Fields(i).FieldKind() == db::fkData; };
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (stored(i)) table.Fields(i).SetValue(values[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (stored(i) && !(table.Fields(i).Value() == values[static_cast<std::size_t>(i)]))
+            table.Fields(i).SetValue(values[static_cast<std::size_t>(i)]);
+    return true;
 }
 
 void TDM::RecalcPrice(db::TField& sender) {

@@ -1,7 +1,8 @@
 // The data module: the one object that owns the program's table datasets and the data
 // sources through which the windows' controls reach them, with the record rules of the
-// reservations (nights, price, new-record defaults, the missing index) and the operations
-// the windows share (room look-up, reservation to guest book, another room, record copy).
+// reservations (nights, price, new-record defaults, what a saved one must hold, the
+// missing index) and the operations the windows share (room look-up, reservation to
+// guest book, another room, record copy).
 //
 // No table is opened here at creation: each window opens what it needs when it is shown,
 // in shared mode; the datasets name their tables without a folder, so the engine finds
@@ -76,6 +77,12 @@ public:
     // nothing. The texts are read first, so source and destination may be one dataset.
     void CopyRecord(db::TDataSet& source, db::TDataSet& destination, std::string_view except);
 
+    // When the record shown in `table` was refused for editing or saving because another
+    // user had deleted it (the message of the refusal says so): its values, as the editing
+    // box shows them, become a new, unsaved record of the table (the refused edit is given
+    // up) and true is answered. Otherwise nothing happens and false is answered.
+    bool NewFromDeletedRecord(storage::TDbf& table);
+
     // The price rule, attached to the change of N1 and N2 at every open of TReserve:
     // CENA = (N1 * Cena1 + N2 * Cena2) * (D_DO - D_OD).
     void RecalcPrice(db::TField& sender);
@@ -88,7 +95,12 @@ private:
     void TReserveAfterOpen(db::TDataSet& dataSet);
     void TReserveNewRecord(db::TDataSet& dataSet);
     void TReserveCalcFields(db::TDataSet& dataSet);
+    // D_DO - D_OD of the current record, rounded to a whole number of nights.
+    std::int32_t NightsOf(db::TDataSet& dataSet) const;
     void TReserveIndexMissing(storage::TDbf& dbf, bool& deleteLink);
+    // The edit and post errors of the edited tables: the engine's refusal of a record that
+    // another user deleted becomes the message that says what happened and what to do.
+    void RecordDeletedError(const db::TDataSet& dataSet, const db::EDatabaseError& e, bool saving) const;
 
     platform::IClock& clock_;
     platform::IDialogs& dialogs_;

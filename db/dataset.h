@@ -292,6 +292,8 @@ private:
     void UnbindFields();
     bool ReadField(const TField& field, TVariant& value);
     void WriteField(TField& field, const TVariant& value);
+    // Stores the value into a copy of the active record: the storage's refusal, nothing kept.
+    void CheckFieldValue(const TField& field, const TVariant& value);
     void InitFieldDefs();
 
     std::string name_;

@@ -165,6 +165,13 @@ void TDataSet::WriteField(TField& field, const TVariant& value) {
     DataEvent(deFieldChange, &field);
 }
 
+void TDataSet::CheckFieldValue(const TField& field, const TVariant& value) {
+    const std::uint8_t* buffer = ActiveBuffer();
+    if (field.Calculated() || !buffer) return;
+    std::vector<std::uint8_t> copy(buffer, buffer + recordSize_ + static_cast<std::size_t>(calcFieldsSize_));
+    SetFieldData(field, copy.data(), value);
+}
+
 void TDataSet::CalculateFields(std::uint8_t* buffer) {
     if (calcFieldsSize_ == 0) return;
     std::memset(buffer + recordSize_, 0, static_cast<std::size_t>(calcFieldsSize_));

@@ -122,6 +122,13 @@ void TField::SetAsString(std::string_view text) {
     else Store(ParseText(text));
 }
 
+void TField::CheckText(std::string_view text) const {
+    if (valueType_ == TVarType::String || AllBlank(text)) return;
+    TVariant value = ParseText(text);
+    Validate(value);
+    dataSet_.CheckFieldValue(*this, value);
+}
+
 void TField::SetAsLargeInt(std::int64_t value) {
     switch (valueType_) {
         case TVarType::Integer: Store(TVariant(static_cast<long long>(value))); break;

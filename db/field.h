@@ -36,6 +36,10 @@ public:
     bool Required = false;
     bool ReadOnly = false;  // writes raise "Field \"%s\" cannot be modified"
     bool Visible = true;
+    // Characters that the field's stored text takes, where the storage fixes it (a number
+    // of a table file); 0 when it does not. An input of the field takes at most as many.
+    int DisplayWidth = 0;
+    int Precision = 0;  // decimals of a stored number
 
     // Raised after a new value is stored while editing (not while calculating).
     std::function<void(TField& sender)> OnChange;
@@ -63,6 +67,10 @@ public:
     void SetAsDateTime(platform::TDateTime value);
     void SetAsBoolean(bool value);
     void SetValue(const TVariant& value);
+    // Checks a text as SetAsString would store it (its conversion to the field's kind, the
+    // kind's range and the storage's width) without storing it: raises what storing would
+    // raise. Text fields take any text. REQUIRES: the dataset has a current record.
+    void CheckText(std::string_view text) const;
 
     // The kind in which the field's value travels to and from the storage.
     TVarType ValueType() const { return valueType_; }

@@ -16,7 +16,10 @@ bool SameFieldName(std::string_view a, std::string_view b) {
 }
 
 TField& TFieldDef::CreateField(TDataSet& dataSet) const {
-    return dataSet.AddField(NewField(dataSet, DataType, Name, Size, fkData));
+    TField& field = dataSet.AddField(NewField(dataSet, DataType, Name, Size, fkData));
+    field.DisplayWidth = DisplayWidth;
+    field.Precision = Precision;
+    return field;
 }
 
 TFieldDef& TFieldDefs::Add(std::string name, TFieldType type, int size, bool required) {

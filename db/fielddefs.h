@@ -22,6 +22,7 @@ public:
     TFieldType DataType;
     int Size;            // text length for strings and bytes, 0 otherwise
     int Precision = 0;   // decimal count of numbers
+    int DisplayWidth = 0;  // characters of a stored number's text; 0 when not fixed
     bool Required;
 
     int FieldNo() const { return FieldNo_; }  // 1-based position in the definitions

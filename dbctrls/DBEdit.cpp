@@ -14,10 +14,11 @@ TDBEdit::TDBEdit(QWidget* parent) : TFieldControl<TMaskEdit>(parent) {
 
 void TDBEdit::ShowField() {
     const db::TField* field = link_.Field();
+    const QString text = FieldText(field);
     // QLineEdit sets its text again on every setMaxLength, which would move the cursor.
-    const int width = field && IsTextField(*field) ? field->Size() : 32767;
+    const int width = field ? InputWidth(*field, static_cast<int>(text.size())) : 32767;
     if (!IsMasked() && maxLength() != width) setMaxLength(width);
-    SetText(FieldText(field));
+    SetText(text);
 }
 
 void TDBEdit::SetEditMask(const QString& mask) {
@@ -28,7 +29,9 @@ void TDBEdit::SetEditMask(const QString& mask) {
 void TDBEdit::UpdateField() {
     // A masked input with no position filled in stands for no value.
     const QString text = IsMasked() && !HasInput() ? QString() : Text();
-    link_.Field()->SetAsString(text.toStdString());
+    db::TField& field = *link_.Field();
+    const QString caption = accessibleName().isEmpty() ? QString::fromStdString(field.FieldName()) : accessibleName();
+    WriteInput(field, text, caption);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* event) {

@@ -8,7 +8,9 @@
 // the input loses the focus); a text that the field cannot take (an invalid date) raises
 // its conversion error from there and the record stays in editing.
 //
-// Without a mask the input takes at most the field's width of characters (text fields).
+// Without a mask the input takes at most the field's width of characters (text fields, and
+// numbers of a table file); a number takes a decimal comma as well as a point. A refused
+// value's message names the input's accessible name (its label's caption).
 // With a mask the field's text is shown fitted to the mask: a date 4.3.2016 in the mask
 // "90/90/0099;1;_" shows as "_4._3.2016" and reads " 4. 3.2016", which converts back to
 // the same date; a masked input with nothing filled in clears the field.

@@ -6,37 +6,39 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 #include "dbctrls/DeleteQuestion.h"
-#include "platform/qt/guarded.h"
+#include "dbctrls/FieldInput.h"
+#include "dbctrls/Reported.h"
 
 namespace lodgera::ui {
 
 namespace {
 
-// The cell editor: a line edit as long as a text field is wide; the first change typed
-// into it starts editing the record, as typing into any bound input does.
+// The cell editor: a line edit that takes as many characters as the field holds; the
+// first change typed into it starts editing the record, as typing into any bound input
+// does (a record that cannot be edited, locked by another user, closes the editor).
 class TCellDelegate final : public QStyledItemDelegate {
 public:
-    TCellDelegate(TDBGridModel& model, platform::IDialogs* const& dialogs, QObject* parent)
-        : QStyledItemDelegate(parent), model_(model), dialogs_(dialogs) {}
+    TCellDelegate(TDBGridModel& model, TDBGrid& grid, const std::function<platform::IDialogs*()>& dialogs)
+        : QStyledItemDelegate(&grid), model_(model), dialogs_(dialogs) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        const db::TField* field = model_.ColumnField(index.column());
-        if (field && field->DataType() == db::ftString && field->Size() > 0) editor->setMaxLength(field->Size());
-        TDBGridModel* model = &model_;
-        const QPersistentModelIndex cell(index);
-        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, model, editor, cell] {
-            if (RunGuarded(dialogs_, [model] { model->EditCurrent(); })) return;
-            // The record cannot be edited (locked by another user): the cell's text again.
-            editor->setText(cell.data(Qt::EditRole).toString());
-            editor->setModified(false);
+        if (const db::TField* field = model_.ColumnField(index.column()))
+            editor->setMaxLength(InputWidth(*field, static_cast<int>(model_.data(index).toString().size())));
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor] {
+            if (!RunReported(dialogs_(), [this] { model_.EditCurrent(); }))
+                emit const_cast<TCellDelegate*>(this)->closeEditor(editor, RevertModelCache);
         });
         return editor;
     }
+
+    // The grid hands the editor's text over itself (TDBGrid::commitData).
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
     // The text as the platform's grid draws it: 2 pixels in from the cell's edges and cut
     // off at the cell's edge rather than shortened with an ellipsis, so a date fills a
@@ -70,14 +72,14 @@ public:
 
 private:
     TDBGridModel& model_;
-    platform::IDialogs* const& dialogs_;  // the grid's
+    std::function<platform::IDialogs*()> dialogs_;
 };
 
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this)) {
     setModel(model_);
-    setItemDelegate(new TCellDelegate(*model_, dialogs_, this));
+    setItemDelegate(new TCellDelegate(*model_, *this, [this] { return dialogs_; }));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -85,9 +87,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 10);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(model_, &TDBGridModel::CurrentRowChanged, this, Guarded(dialogs_, this, &TDBGrid::FollowDataSet));
-    // Within a post: a text the field refuses ends the post with its error (the model
-    // raises it when the request is done).
-    connect(model_, &TDBGridModel::UpdateDataRequested, this, Guarded(dialogs_, this, &TDBGrid::CommitOpenEditor));
+    model_->OnUpdateData = [this] { HandOverEditor(); };
+    connect(model_, &TDBGridModel::StateChanged, this, Guarded(dialogs_, this, &TDBGrid::EditingEnded));
     connect(model_, &QAbstractItemModel::modelReset, this, Guarded(dialogs_, this, &TDBGrid::ApplyColumnWidths));
     SetOptions(DefaultOptions());
 }
@@ -146,23 +147,80 @@ void TDBGrid::FollowDataSet(int row) {
 }
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    QTableView::currentChanged(current, previous);  // hands an open editor's text over
     if (following_ || model_->Updating() || !current.isValid() || current.row() == model_->CurrentRow()) return;
-    // A dataset that stayed (a pending edit that could not be posted) keeps the row too.
-    RunGuarded(dialogs_, [&] { model_->MoveToRow(current.row()); });
+    // A refused text keeps its editor, and so its row.
+    if (refused_ || !RunReported(dialogs_, [this, &current] { model_->MoveToRow(current.row()); })) {
+        // The dataset stayed (a pending edit that could not be posted): so does the row.
+        FollowDataSet(model_->CurrentRow());
+        return;
+    }
     if (currentIndex().row() != model_->CurrentRow()) FollowDataSet(model_->CurrentRow());
 }
 
-void TDBGrid::CommitOpenEditor() {
-    if (state() != QAbstractItemView::EditingState) return;
-    // The view's own commit: a refused text is the post's error, not reported here.
-    if (QWidget* editor = indexWidget(currentIndex())) QTableView::commitData(editor);
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && state() == QAbstractItemView::EditingState) {
+        editIndex_ = index;
+        refused_ = false;
+    }
+    return opened;
 }
 
+// The view's own hand-over (Enter, Tab, leaving the cell): a refusal is reported here.
 void TDBGrid::commitData(QWidget* editor) {
-    QTableView::commitData(editor);
-    if (std::exception_ptr refused = model_->TakeRefusal())
-        RunGuarded(dialogs_, [&] { std::rethrow_exception(refused); });
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (committing_ || !line || !editIndex_.isValid()) return;
+    // The same text again (the view takes the focus, then moves on): reported once.
+    if (refused_ && line->text() == refusedText_) return;
+    committing_ = true;
+    refused_ = !RunReported(dialogs_, [this, line] { model_->setData(editIndex_, line->text()); });
+    refusedText_ = refused_ ? line->text() : QString();
+    committing_ = false;
+}
+
+// The dataset's hand-over before a post: a refusal stops the post.
+void TDBGrid::HandOverEditor() {
+    if (state() != QAbstractItemView::EditingState || !editIndex_.isValid()) return;
+    auto* line = qobject_cast<QLineEdit*>(indexWidget(editIndex_));
+    if (!line) return;
+    refused_ = true;
+    model_->setData(editIndex_, line->text());
+    refused_ = false;
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        // Esc in the editor: the record's changes go, the grid browses again.
+        refused_ = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (db::TDataSet* ds = model_->DataSet(); ds && ds->Active())
+            RunReported(dialogs_, [ds] { ds->Cancel(); });
+        return;
+    }
+    if (committing_ || refused_) {
+        // The text was refused (or its box is up): it stays to be corrected.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setFocus();
+            line->selectAll();
+        }
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+// Posted or cancelled, from the grid or from anywhere else: an open editor has nothing
+// left to hand over and shows the field's value no more.
+void TDBGrid::EditingEnded() {
+    const db::TDataSet* ds = model_->DataSet();
+    const bool editing = ds && ds->Active() && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
+    if (!editing && !committing_) CloseOpenEditor();
+}
+
+void TDBGrid::CloseOpenEditor() {
+    refused_ = false;
+    if (state() != QAbstractItemView::EditingState || !editIndex_.isValid()) return;
+    if (QWidget* editor = indexWidget(editIndex_)) QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TDBGrid::DeleteRecord() {
@@ -177,23 +235,22 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
     const bool active = ds && ds->Active();
     const bool editing = options_.Contains(dgEditing);
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
-        RunGuarded(dialogs_, [this] { DeleteRecord(); });
+        RunReported(dialogs_, [this] { DeleteRecord(); });
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && active && editing &&
         ds->CanModify()) {
-        RunGuarded(dialogs_, [ds] { ds->Insert(); });
+        RunReported(dialogs_, [ds] { ds->Insert(); });
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && active && editing &&
         (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) {
-        RunGuarded(dialogs_, [ds] { ds->Cancel(); });
+        RunReported(dialogs_, [ds] { ds->Cancel(); });
         event->accept();
         return;
     }
-    // The view's keys move the current row (a post of the pending edit, reported when it fails).
     QTableView::keyPressEvent(event);
 }
 

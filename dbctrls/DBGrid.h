@@ -6,14 +6,16 @@
 // closed dataset shows no rows.
 //
 // Keys besides the view's own: with editing on, typing into a cell starts editing the
-// record (AutoEdit of the data source), Enter hands the text to the field, Esc outside a
-// cell editor cancels the record's changes, Insert inserts a record; Ctrl+Delete deletes
-// the current record, after the question DeleteQuestion() (OK / Cancel) when the
-// option dgConfirmDelete is on and a dialogs service is set.
+// record (AutoEdit of the data source), Enter hands the text to the field, Esc (in a cell
+// editor or outside one) cancels the record's changes, Insert inserts a record;
+// Ctrl+Delete deletes the current record, after the question DeleteQuestion() (OK /
+// Cancel) when the option dgConfirmDelete is on and a dialogs service is set.
 //
-// Errors of the keys, of moving to another row and of a cell's text that the field
-// refuses are reported (TControlErrors); the row and the cells then show the dataset as
-// it stayed.
+// A text that the field refuses is reported through the dialogs service (its message
+// names the column's title); the editor stays open with the text, the record in editing,
+// and the row where it is, until the text is corrected or the record's changes are
+// cancelled (Esc, a navigator). When the record's editing ends (posted or cancelled from
+// anywhere) an open editor closes and the cell shows the field's value.
 #pragma once
 
 #include <QPoint>
@@ -63,7 +65,7 @@ public:
     void SetOptions(TDBGridOptions options);
 
     // The dialogs service (SetDialogs) also asks the question of Ctrl+Delete; without one
-    // nothing is asked.
+    // nothing is asked and errors are only logged.
     const std::string& DeleteQuestion() const { return deleteQuestion_; }
     void SetDeleteQuestion(std::string text) { deleteQuestion_ = std::move(text); }
 
@@ -78,22 +80,29 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // A cell editor's text handed to the field; a text it refuses is reported.
-    void commitData(QWidget* editor) override;
 
 private:
     void FollowDataSet(int row);
     void ApplyColumnWidths();
-    void CommitOpenEditor();
+    void HandOverEditor();
+    void EditingEnded();
+    void CloseOpenEditor();
     void DeleteRecord();
 
     TDBGridModel* model_;
     TDBGridOptions options_;
     std::string deleteQuestion_ = DeleteRecordQuestion;
     bool following_ = false;  // the view is being moved to the dataset's row
+    QPersistentModelIndex editIndex_;  // the cell of the open editor
+    bool committing_ = false;          // an editor's text is being handed over
+    bool refused_ = false;             // the open editor's text was refused
+    QString refusedText_;              // ... this text, reported once
 };
 
 }  // namespace lodgera::ui

@@ -3,10 +3,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <utility>
 
 #include "db/datalink.h"
 #include "dbctrls/DBGridRowCache.h"
+#include "dbctrls/FieldInput.h"
 
 namespace lodgera::ui {
 
@@ -72,10 +72,7 @@ protected:
         if (!model_.destroying_) model_.FieldChanged(field);
     }
     void UpdateData() override {
-        if (model_.destroying_) return;
-        model_.refusal_ = nullptr;
-        emit model_.UpdateDataRequested();
-        if (std::exception_ptr refused = model_.TakeRefusal()) std::rethrow_exception(refused);
+        if (!model_.destroying_ && model_.OnUpdateData) model_.OnUpdateData();
     }
 
 private:
@@ -357,6 +354,7 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
         case Qt::AccessibleTextRole:
+            // Asked while the view paints: a record that cannot be read shows empty cells.
             try {
                 return CellText(index.row(), index.column());
             } catch (const std::exception& e) {
@@ -399,19 +397,12 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || index.row() != currentRow_) return false;
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
     db::TField* field = ColumnField(index.column());
-    const std::string text = value.toString().toStdString();
+    const QString text = value.toString();
     // An editor closed without a change starts no edit (no lock is taken).
-    refusal_ = nullptr;
-    try {
-        if (!link_->Editing() && text == field->AsString()) return true;
-        if (!EditCurrent()) return false;
-        field->SetAsString(text);
-        return true;
-    } catch (...) {
-        refusal_ = std::current_exception();
-    }
-    emit dataChanged(index, index);
-    return false;
+    if (!link_->Editing() && InputText(*field, text) == field->AsString()) return true;
+    if (!EditCurrent()) return false;
+    WriteInput(*field, text, shown_[static_cast<std::size_t>(index.column())].Title);
+    return true;
 }
 
 }  // namespace lodgera::ui

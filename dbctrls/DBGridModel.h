@@ -23,7 +23,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,34 +79,30 @@ public:
     // True while the model follows a change of the dataset (rows may come and go then);
     // a view must not move the dataset meanwhile.
     bool Updating() const { return updating_ > 0; }
+    // Called when the dataset asks the bound controls for their pending values (before a
+    // post): a cell editor still open hands its text over (setData). A refusal raised
+    // here stops the post.
+    std::function<void()> OnUpdateData;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     // Display, edit and accessible text: the field's text as its field object formats it.
-    // A record that cannot be read shows empty cells (the error is logged: the view asks
-    // while it paints).
+    // A record that cannot be read shows empty cells (the error is logged).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal: the column titles. Vertical: the record indicator of the current row
     // ("▶" browsing, "I" editing, "*" inserting), empty elsewhere.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Typing into a cell of the current row: the dataset starts editing through the data
-    // source (AutoEdit) and the text goes to the field. Posting is the dataset's (moving
-    // to another row, a navigator, a window's command). Qt's view calls this and cannot
-    // take an error: a text the field cannot take (or an edit that cannot start) is kept
-    // as the refusal, the cell shows the field's value again and the record stays in
-    // editing; the view then takes the refusal and reports it. Within a post, the refusal
-    // ends the post with its error.
+    // source (AutoEdit) and the text goes to the field; a text the field cannot take
+    // raises the field's error and the record stays in editing. Posting is the dataset's
+    // (moving to another row, a navigator, a window's command). A refused text's message
+    // names the column's title; a number takes a decimal comma as well as a point.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // The error of the last setData that failed, once; null when none.
-    std::exception_ptr TakeRefusal() { return std::exchange(refusal_, nullptr); }
 
 signals:
     // The dataset's current record is now at `row` (-1: none).
     void CurrentRowChanged(int row);
-    // The dataset asks the bound controls for their pending values (before a post): a
-    // cell editor still open should hand its text over now (setData).
-    void UpdateDataRequested();
     // The dataset's state changed (browse, edit, insert, closed).
     void StateChanged();
 
@@ -143,7 +139,6 @@ private:
     bool readOnly_ = false;
     int updating_ = 0;
     bool destroying_ = false;  // the link tells a model being destroyed nothing
-    std::exception_ptr refusal_;
 };
 
 }  // namespace lodgera::ui

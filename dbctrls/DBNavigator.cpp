@@ -4,7 +4,7 @@
 
 #include "db/datalink.h"
 #include "dbctrls/DeleteQuestion.h"
-#include "platform/qt/guarded.h"
+#include "dbctrls/Reported.h"
 
 namespace lodgera::ui {
 

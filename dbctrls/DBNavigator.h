@@ -6,8 +6,7 @@
 // may be modified; post and cancel while editing or inserting; refresh while browsing.
 // The buttons never take the keyboard focus (the focus stays in the window's inputs)
 // and carry their hint as tool tip and accessible name. Arranged horizontally or
-// vertically, the buttons share the navigator's whole length. An error of a button's
-// action (a record that cannot be posted) is reported (TControlErrors).
+// vertically, the buttons share the navigator's whole length.
 #pragma once
 
 #include <QToolButton>
@@ -43,11 +42,13 @@ public:
     void SetOrientation(Qt::Orientation orientation);
 
     // Delete asks "Delete record?" (OK / Cancel) through the dialogs service first, when
-    // ConfirmDelete is on (the default) and a service is set (SetDialogs).
+    // ConfirmDelete is on (the default) and a service is set (not owned). A clicked
+    // button's error (a refused value at post, a locked record) is shown through it too
+    // (without a service only logged).
     bool ConfirmDelete = true;
 
     QToolButton* Button(TNavigateBtn button) const { return buttons_[button]; }
-    // What a click on the button does (whether or not it is enabled).
+    // What a click on the button does (whether or not it is enabled); raises its errors.
     void BtnClick(TNavigateBtn button);
 
 signals:

@@ -1,5 +1,7 @@
 #include "dbctrls/FieldControl.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -7,7 +9,7 @@
 #include <QTimer>
 
 #include "dbctrls/FieldDataLink.h"
-#include "platform/formatsettings.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -20,32 +22,27 @@ bool IsTextField(const db::TField& field) {
     return type == db::ftString || type == db::ftFixedChar || type == db::ftWideString;
 }
 
-bool IsValidChar(const db::TField& field, QChar c) {
-    const bool sign = c == u'+' || c == u'-';
-    switch (field.ValueType()) {
-        case db::TVarType::Integer: return c.isDigit() || sign;
-        case db::TVarType::Float:
-            return c.isDigit() || sign || c == u'E' || c == u'e' ||
-                   c == QChar::fromLatin1(platform::FormatSettings().DecimalSeparator);
-        default: return true;
-    }
-}
-
 void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs) {
     if (event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason) return;
+    // A press on a button leaves the typed value to the button's command: saving hands it
+    // over (and reports a refusal), discarding drops it. Checked here, the refusal's box
+    // would come up in the middle of the press and swallow the click.
+    if (event.reason() == Qt::MouseFocusReason && qobject_cast<QAbstractButton*>(QApplication::focusWidget())) return;
     if (!link.IsModified()) return;
-    if (RunGuarded(dialogs, [&] {
-            link.UpdateRecord();
-            link.Reset();
-        }))
+    const auto focusBack = [&control] {
+        QTimer::singleShot(0, &control, [c = QPointer<QWidget>(&control)] {
+            if (!c) return;
+            c->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(c.data())) edit->selectAll();
+            else if (auto* combo = qobject_cast<QComboBox*>(c.data()); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+        });
+    };
+    if (!RunGuarded(dialogs, [&link] { link.UpdateRecord(); })) {
+        focusBack();
         return;
-    QTimer::singleShot(0, &control, [c = QPointer<QWidget>(&control)] {
-        if (!c) return;
-        c->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(c.data())) edit->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(c.data()); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-    });
+    }
+    link.Reset();
 }
 
 }  // namespace lodgera::ui

@@ -10,6 +10,8 @@
 #include "db/field.h"
 #include "dbctrls/ControlErrors.h"
 #include "dbctrls/FieldDataLink.h"
+#include "dbctrls/FieldInput.h"
+#include "platform/dialogs.h"
 #include "platform/qt/guarded.h"
 
 class QFocusEvent;
@@ -59,15 +61,13 @@ protected:
 QString FieldText(const db::TField* field);
 // A text field, whose Size() is its width in characters.
 bool IsTextField(const db::TField& field);
-// Whether a character may be typed into the field: whole numbers take digits and signs,
-// other numbers also the decimal separator and an exponent; other kinds take anything.
-bool IsValidChar(const db::TField& field, QChar c);
 
 // Called from a control's focusOutEvent: a modified control hands its value to the field
 // when the focus goes to another control of the program (not to a menu or another
-// window), and then shows the field's value as stored. A value the field refuses is
-// reported through `dialogs` (logged without one) and stays shown, and the focus is given
-// back to the control (its text selected).
+// window, nor to a button pressed with the mouse, whose command settles the value), and
+// then shows the field's value as stored. A value the field refuses is shown through
+// `dialogs` (without one: logged), the typed text stays, and the focus is given back to
+// the control (its text selected).
 void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs);
 
 }  // namespace lodgera::ui

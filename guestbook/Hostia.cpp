@@ -1,5 +1,6 @@
 #include "guestbook/Hostia.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 #include "app/LodgeraDM.h"
@@ -23,7 +24,8 @@ THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipbo
                          const TImageList& images, QWidget* parent)
     : QWidget(parent), dm_(dm), dialogs_(dialogs), clipboard_(clipboard),
       ownFileDialogs_(std::make_unique<platform::TQtFileDialogs>()), fileDialogs_(ownFileDialogs_.get()),
-      lookup_(std::make_unique<TQuickLookup>(dm)) {
+      lookup_(std::make_unique<TQuickLookup>(dm)),
+      pendingEdit_(dialogs, dm.THostia, [this] { BitBtnZapisClick(); }, "Kniha hostí") {
     setObjectName("HostiaForm");
     setWindowTitle(QStringLiteral("Kniha hostí"));
     // "MS Sans Serif" 8 points of the design: the platform's sans-serif face, 11 pixels high.
@@ -62,10 +64,31 @@ void THostiaForm::FormShow() {
     guests.Refresh();
 }
 
+void THostiaForm::closeEvent(QCloseEvent* event) {
+    if (pendingEdit_.Settle()) event->accept();
+    else event->ignore();
+}
+
+// Filtering is switched on again: deleting old data leaves it off.
+void THostiaForm::OpenGuests() {
+    storage::TDbf& guests = dm_.THostia;
+    if (guests.Filter().empty()) guests.SetFilter(DefaultGuestFilter(dm_.Clock().Today()));
+    if (!guests.Filtered()) guests.SetFiltered(true);
+    if (!guests.Active()) guests.Open();
+}
+
+void THostiaForm::ShowCurrentData() {
+    if (EditPending()) return;
+    const bool wasOpen = dm_.THostia.Active();
+    OpenGuests();
+    if (wasOpen) dm_.THostia.Refresh();
+}
+
 void THostiaForm::FocusSurname() { DBePRIEZVISKO->setFocus(Qt::OtherFocusReason); }
 
+// After a guest that another user deleted was refused, its values make the new record.
 void THostiaForm::tbNovyClick() {
-    dm_.THostia.Append();
+    if (!dm_.NewFromDeletedRecord(dm_.THostia)) dm_.THostia.Append();
     FocusSurname();
 }
 
@@ -94,7 +117,7 @@ void THostiaForm::tbZmazClick() {
 void THostiaForm::tbKoniecClick() { close(); }
 
 void THostiaForm::tbTlacClick() {
-    if (!dm_.THostia.Active()) return;
+    OpenGuests();
     const auto userFunction = [this](const std::string& name, const std::array<std::string, 3>& args,
                                      printing::report::TReportCalc& calc, printing::report::TRValue& result) {
         frHostiaUserFunction(name, args, calc, result);
@@ -104,11 +127,13 @@ void THostiaForm::tbTlacClick() {
 }
 
 void THostiaForm::mnuTlacHlaseniePobytuClick() {
-    if (dm_.THostia.Active()) printing::TlacHlaseniePobytu(dm_.THostia);
+    OpenGuests();
+    printing::TlacHlaseniePobytu(dm_.THostia);
 }
 
 void THostiaForm::mnuHlaseniePobytuPdfClick() {
-    if (dm_.THostia.Active()) printing::HlaseniePobytuDoPdf(dm_.THostia, *fileDialogs_);
+    OpenGuests();
+    printing::HlaseniePobytuDoPdf(dm_.THostia, *fileDialogs_);
 }
 
 void THostiaForm::frHostiaUserFunction(const std::string& name, const std::array<std::string, 3>& args,

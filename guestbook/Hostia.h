@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PendingEdit.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/filedialogs.h"
@@ -55,8 +56,18 @@ public:
     // falls back to it when all its inputs are empty.
     const std::string& DefaultFilter() const { return DefaultFilter_; }
 
+    // The guest record being edited or inserted and not saved yet, and the question that
+    // settles it (true: nothing pending any more; false: the user stays).
+    bool EditPending() const { return pendingEdit_.Pending(); }
+    bool SettleEdit() { return pendingEdit_.Settle(); }
+    // The guest table opened again with the filter it had (after the maintenance commands
+    // closed it, or to show what other users changed); nothing while an edit is pending.
+    void ShowCurrentData();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing asks about a pending edit first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -101,6 +112,8 @@ private:
                               printing::report::TReportCalc& calc, printing::report::TRValue& result);
 
     void FocusSurname();
+    // Opens the guest table with its filter when it is closed (the printing commands).
+    void OpenGuests();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
@@ -110,6 +123,7 @@ private:
     std::string DefaultFilter_;
     // The look-up counter, kept beside the spare dataset Query.
     std::unique_ptr<TQuickLookup> lookup_;
+    TPendingEdit pendingEdit_;
 
     QToolBar* toolBar_ = nullptr;
     TDBGrid* DBgHostia = nullptr;

@@ -21,6 +21,7 @@
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/popup.h"
 
 namespace lodgera::ui {
 
@@ -134,7 +135,9 @@ void THostiaForm::CreateButtonColumn() {
     root->addWidget(toolBar_);
     root->addLayout(body, 1);
 
-    // "&Nezapíš" is the window's cancel button: Esc presses it.
+    // "&Nezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
+    // it only closes the list).
+    KeepEscapeForPopups();
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, BitBtnNezapis, &QPushButton::click);

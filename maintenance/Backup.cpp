@@ -2,6 +2,7 @@
 
 #include "app/LodgeraDM.h"
 #include "maintenance/BackupSet.h"
+#include "maintenance/FileCount.h"
 #include "maintenance/LastBackup.h"
 
 namespace lodgera::ui {
@@ -31,19 +32,22 @@ int CopyBackupSet(TDM& dm, platform::IDrives& drives, char letter) {
 
 std::optional<int> Backup(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs) {
     const std::uint32_t present = drives.LogicalDrives();
+    bool offered = false;
     for (char letter = 'A'; letter <= 'J'; ++letter) {
         if (!(present & (1u << (letter - 'A')))) continue;
         if (drives.DriveType(std::string(1, letter) + ":\\") != platform::TDriveType::Removable) continue;
         const std::optional<platform::TDriveInfo> drive = drives.Drive(letter);
         if (!drive) continue;  // gone since the list was taken
+        offered = true;
         const platform::TModalResult answer = dialogs.MessageBox(
             BackupQuestion(*drive), "Zálohovanie", platform::TMsgDlgType::Warning, platform::mbYes | platform::mbNo);
         if (answer != platform::TModalResult::mrYes) continue;
         const int copied = CopyBackupSet(dm, drives, letter);
         if (copied == static_cast<int>(BackupFiles.size())) SetLastBackupDate(dm.Clock().Today());
-        dialogs.ShowMessage(std::to_string(copied) + " súbory boli uložené na disk " + letter);
+        dialogs.ShowMessage(SavedFilesMessage(copied, letter));
         return copied;
     }
+    if (!offered) dialogs.ShowMessage(NoRemovableDriveMessage);
     return std::nullopt;
 }
 

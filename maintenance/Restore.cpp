@@ -1,13 +1,18 @@
 #include "maintenance/Restore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "app/LodgeraDM.h"
 #include "maintenance/BackupSet.h"
+#include "maintenance/FileCount.h"
 #include "maintenance/IndexCheck.h"
+#include "maintenance/TableAccess.h"
 
 namespace lodgera::ui {
 
@@ -46,26 +51,86 @@ std::string MakeKeptFolder(const std::string& tablesFolder, const std::string& n
     return {};
 }
 
+// The working table a file of the backup set belongs to.
+std::string TableOf(const std::string& name) { return name == "RESERVE.MDX" ? "RESERVE.DBF" : name; }
+
 }  // namespace
 
 TRestoreResult RestoreBackupSet(TDM& dm, platform::IDrives& drives, const std::string& drive) {
-    TRestoreResult result;
     const char letter = RemovableLetter(drives, drive);
-    if (!letter) return result;
+    if (!letter) {
+        TRestoreResult result;
+        result.Problem = TRestoreProblem::NotARemovableDrive;
+        return result;
+    }
+    return RestoreFrom(dm, drives, std::string(1, letter) + ":\\");
+}
+
+TRestoreResult RestoreFrom(TDM& dm, platform::IDrives& drives, const std::string& sourceFolder) {
+    TRestoreResult result;
     const std::string folder = TablesFolder(dm);
+    std::vector<std::string> present;
+    std::vector<std::string> tables;
     for (const char* name : BackupFiles) {
-        const std::string source = std::string(1, letter) + ":\\" + name;
+        if (!drives.FileExists(sourceFolder + name)) continue;
+        present.push_back(name);
+        const std::string table = folder + TableOf(name);
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+    }
+    if (present.empty()) {
+        result.Problem = TRestoreProblem::NoBackupFiles;
+        return result;
+    }
+    if (const std::string held = TableHeldOpen(tables); !held.empty()) {
+        result.Problem = TRestoreProblem::TableInUse;
+        result.TableInUse = std::filesystem::path(held).filename().string();
+        return result;
+    }
+    for (const std::string& name : present) {
         const std::string working = folder + name;
-        if (!drives.FileExists(source)) continue;
         if (drives.FileExists(working)) {
             if (result.KeptFolder.empty()) result.KeptFolder = MakeKeptFolder(folder, KeptFolderName(dm.Clock().Now()));
             if (result.KeptFolder.empty() || !drives.CopyFile(working, result.KeptFolder + name)) continue;
         }
-        if (!drives.CopyFile(source, working)) continue;
+        if (!drives.CopyFile(sourceFolder + name, working)) continue;
         ++result.Count;
-        if (std::string_view(name).starts_with("RESERVE.")) result.ReservationsReplaced = true;
+        if (name.starts_with("RESERVE.")) result.ReservationsReplaced = true;
     }
+    if (result.Count == 0) result.Problem = TRestoreProblem::CopyFailed;
     return result;
+}
+
+std::string RestoreMessage(const TRestoreResult& result, const std::string& drive) {
+    std::string message = RestoredFilesMessage(result.Count);
+    const std::string disk = drive.size() == 1 ? std::string(1, static_cast<char>(std::toupper(
+                                                     static_cast<unsigned char>(drive[0])))) + ":"
+                                               : drive;
+    switch (result.Problem) {
+        case TRestoreProblem::None:
+            break;
+        case TRestoreProblem::NotARemovableDrive:
+            if (drive.size() == 1 && std::isalpha(static_cast<unsigned char>(drive[0])))
+                message += "\nDisk " + disk + " nie je pripojený vymeniteľný disk. Pripojte disk so zálohou a skúste "
+                           "to znova.";
+            else
+                message += "\n„" + drive + "“ nie je písmeno disku. Zadajte len písmeno, napríklad E.";
+            break;
+        case TRestoreProblem::NoBackupFiles:
+            message += "\nNa disku " + disk + " nie sú súbory zálohy (HOSTIA.DBF, IZBY.DBF, RESERVE.DBF, RESERVE.MDX).";
+            break;
+        case TRestoreProblem::TableInUse:
+            message += "\nTabuľku " + result.TableInUse + " má otvorenú iný program. Zatvorte ho a obnovte zálohu znova.";
+            break;
+        case TRestoreProblem::CopyFailed:
+            message += "\nSúbory zálohy sa nepodarilo skopírovať z disku " + disk + ".";
+            break;
+    }
+    if (!result.KeptFolder.empty()) {
+        std::string kept = result.KeptFolder;
+        kept.pop_back();
+        message += "\n" + kept;
+    }
+    return message;
 }
 
 void Restore(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs) {
@@ -73,13 +138,7 @@ void Restore(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs) {
     if (!drive) return;
     dm.CloseAllTables();
     const TRestoreResult result = RestoreBackupSet(dm, drives, *drive);
-    std::string message = std::to_string(result.Count) + " súbory boli obnovené zo zálohy";
-    if (!result.KeptFolder.empty()) {
-        std::string kept = result.KeptFolder;
-        kept.pop_back();
-        message += "\n" + kept;
-    }
-    dialogs.ShowMessage(message);
+    dialogs.ShowMessage(RestoreMessage(result, *drive));
     if (result.ReservationsReplaced) CheckAndRebuildIndexes(dm.TReserve);
 }
 

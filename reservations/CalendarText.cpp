@@ -13,8 +13,11 @@ std::string PeriodItemText(platform::TDateTime date) {
     return text;
 }
 
+// An empty date reads as day 0 in a filter, whose DTOS is '18991230'.
 std::string PeriodFilter(platform::TDateTime firstShown, platform::TDateTime lastShown) {
-    return "DTOS(d_od)<=" + DateToFilterLiteral(lastShown) + " and DTOS(d_do)>=" + DateToFilterLiteral(firstShown);
+    const std::string first = DateToFilterLiteral(firstShown);
+    return "DTOS(d_od)<=" + DateToFilterLiteral(lastShown) + " and (DTOS(d_do)>=" + first + " or (DTOS(d_do)=" +
+           DateToFilterLiteral(0) + " and DTOS(d_od)>=" + first + "))";
 }
 
 std::string CalendarLabel(std::string_view surname, bool paid) {

@@ -15,7 +15,8 @@ std::string PeriodItemText(platform::TDateTime date);
 // The filter of the reservations that touch the shown days from `firstShown` to
 // `lastShown`: arrival on or before the last and departure on or after the first, with
 // the dates as quoted "yyyymmdd" literals. A stay that spans the whole month, or lies only
-// in the extra days before or after it, is selected too.
+// in the extra days before or after it, is selected too. A reservation stored without a
+// departure (older data, other programs) counts as a stay of its arrival day.
 std::string PeriodFilter(platform::TDateTime firstShown, platform::TDateTime lastShown);
 
 // The surname as the calendar writes it: upper case when paid, lower case when not; only

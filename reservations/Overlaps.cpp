@@ -3,11 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/dataset.h"
 #include "platform/convert.h"
 #include "reservations/CalendarText.h"
 #include "storage/dbf.h"
 
 namespace lodgera::ui {
+
+platform::TDateTime DepartureOf(const db::TField& arrival, const db::TField& departure) {
+    return departure.IsNull() ? arrival.AsDateTime() : departure.AsDateTime();
+}
+
+TStay StayOf(const db::TDataSet& reservations) {
+    const db::TField& od = reservations.FieldByName("D_OD");
+    return {od.AsDateTime(), DepartureOf(od, reservations.FieldByName("D_DO")),
+            GuestName(reservations.FieldByName("PRIEZVISKO").AsString(), reservations.FieldByName("MENO").AsString())};
+}
 
 bool ClashDays(const TStay& a, const TStay& b, platform::TDateTime& first, platform::TDateTime& last) {
     first = std::max(std::trunc(a.Arrival), std::trunc(b.Arrival));
@@ -48,7 +59,7 @@ std::vector<TStay> ClashingStays(const storage::TDbf& reservations, std::string_
     db::TField& meno = probe.FieldByName("MENO");
     for (probe.First(); !probe.Eof(); probe.Next()) {
         if (izba.AsString() != room || probe.GetBookmark() == db::TBookmark(self)) continue;
-        TStay other{od.AsDateTime(), dd.AsDateTime(), GuestName(priezvisko.AsString(), meno.AsString())};
+        TStay other{od.AsDateTime(), DepartureOf(od, dd), GuestName(priezvisko.AsString(), meno.AsString())};
         platform::TDateTime first, last;
         if (ClashDays(stay, other, first, last)) clashes.push_back(std::move(other));
     }

@@ -13,6 +13,11 @@
 
 #include "platform/datetime.h"
 
+namespace lodgera::db {
+class TDataSet;
+class TField;
+}  // namespace lodgera::db
+
 namespace lodgera::storage {
 class TDbf;
 }
@@ -25,6 +30,13 @@ struct TStay {
     std::string Guest;  // surname and first name
 };
 
+// The departure of a stored reservation; one stored without a departure (older data,
+// other programs) stays its arrival day only.
+platform::TDateTime DepartureOf(const db::TField& arrival, const db::TField& departure);
+
+// The current reservation of the dataset as a stay: its days and its guest.
+TStay StayOf(const db::TDataSet& reservations);
+
 // The days on which two stays of one room clash, from `first` to `last`; false when none.
 bool ClashDays(const TStay& a, const TStay& b, platform::TDateTime& first, platform::TDateTime& last);
 
@@ -36,7 +48,7 @@ std::string StayText(const TStay& stay);
 
 // The stays of `room` in the reservations table that clash with `stay`, read from the
 // table file as it is now (another workstation's bookings included) through a private
-// read-only dataset; the record `self` (its physical number) is left out.
+// read-only dataset; the record `self` (its physical number; 0 for a new one) is left out.
 std::vector<TStay> ClashingStays(const storage::TDbf& reservations, std::string_view room, const TStay& stay,
                                  std::int64_t self);
 

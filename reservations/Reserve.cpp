@@ -1,6 +1,7 @@
 // The reservation window: its components, their layout, showing and closing.
 #include "reservations/Reserve.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "app/LodgeraDM.h"
 #include "dbctrls/ControlErrors.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/popup.h"
 
 namespace lodgera::ui {
 
@@ -49,7 +51,8 @@ QLabel* BoldLabel(const QString& caption, const char* name, QWidget* parent) {
 }  // namespace
 
 TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dm_(dm), dialogs_(dialogs) {
+    : QWidget(parent), dm_(dm), dialogs_(dialogs),
+      pendingEdit_(dialogs, dm.TReserve, [this] { BitBtnZapisClick(); }, "Rezervácie") {
     setObjectName("ReserveForm");
     setWindowTitle(QStringLiteral("Rezervácie"));
     setFont(WindowFont());
@@ -62,7 +65,9 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateTop();
     CreateGrid();
     CreateBottom();
-    // Escape presses "&Koniec" wherever the focus is in the window.
+    // Escape presses "&Koniec" wherever the focus is in the window (on an open drop-down
+    // list it only closes the list).
+    KeepEscapeForPopups();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
     SetControlDialogs(*this, dialogs_);
@@ -190,7 +195,16 @@ void TReserveForm::FormShow() {
     cbObdobieChange();
 }
 
+void TReserveForm::ShowCurrentData() {
+    if (!EditPending()) FormShow();
+}
+
 void TReserveForm::BitBtnKoniecClick() { close(); }
+
+void TReserveForm::closeEvent(QCloseEvent* event) {
+    if (pendingEdit_.Settle()) event->accept();
+    else event->ignore();
+}
 
 bool TReserveForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::ToolTip) {

@@ -5,8 +5,9 @@
 //
 // The calendar grid is the occupancy model itself: each day cell holds the character of
 // the reservation that claims it (the surname letter by letter, "." after its end), later
-// reservations in index order overwriting earlier ones. Besides, the window remembers the
-// day cells that two stays of one room claim at once, to mark them and name both guests.
+// reservations in index order overwriting earlier ones. Besides, the window remembers
+// which reservation each day cell shows, so that a press selects that one, and the day
+// cells that two stays of one room claim at once, to mark them and name both guests.
 //
 // Columns: 0 the rooms; column n stands for PeriodStart + n - 5, so the four days before
 // the month come first and the five days after it last. Rows: 0 month numbers, 1 day
@@ -18,10 +19,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/PendingEdit.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -67,8 +70,18 @@ public:
     // or for a room that no row carries).
     void SelectCurrentReservation();
 
+    // The reservation being edited or inserted and not saved yet, and the question that
+    // settles it (true: nothing pending any more; false: the user stays).
+    bool EditPending() const { return pendingEdit_.Pending(); }
+    bool SettleEdit() { return pendingEdit_.Settle(); }
+    // The window built again from the tables as they are now: the rooms column, the chosen
+    // period's reservations, the calendar; nothing while an edit is pending.
+    void ShowCurrentData();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing ("&Koniec", Esc) asks about a pending edit first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,6 +105,7 @@ private:
     void ShowCellHint(QPoint pos, QPoint globalPos);
 
     // Mouse (ReserveMouse.cpp).
+    std::int64_t DrawnBy(int col, int row) const;  // ReserveCalendar.cpp
     void GridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void DBGridReserveDblClick();
@@ -106,11 +120,12 @@ private:
     void DBeCENAMouseMove(QPoint globalPos);
     void DBeCENAMouseDown(Qt::MouseButton button);
     bool Writing() const;
-    void TellClashes(const std::string& room, platform::TDateTime arrival, platform::TDateTime departure,
-                     const std::vector<TStay>& clashes);
+    bool ClashesAccepted();
+    QWidget* EditorControl(std::string_view field) const;
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
+    TPendingEdit pendingEdit_;
 
     // Period state, kept for the whole run.
     int periodMonth_ = 0;
@@ -120,6 +135,9 @@ private:
 
     // Day cells claimed by two clashing stays of one room, with the hint naming them.
     QHash<QPoint, QString> overbooked_;
+    // For each cell (row by row, ColCount() to a row) the physical record number of the
+    // reservation whose character it shows since the last filling; 0 for none.
+    std::vector<std::int64_t> drawnBy_;
 
     // Components (owned by this window).
     QLabel* label1_ = nullptr;
@@ -139,6 +157,9 @@ private:
     QPushButton* bitBtnZapis_ = nullptr;
     QPushButton* bitBtnNezapis_ = nullptr;
     QMenu* popupReserve_ = nullptr;
+    QWidget* dbeD_OD_ = nullptr;
+    QWidget* dbeD_DO_ = nullptr;
+    QWidget* dblcIZBA_ = nullptr;
     QWidget* dbePRIEZVISKO_ = nullptr;
     QWidget* dbeCENA_ = nullptr;
 };

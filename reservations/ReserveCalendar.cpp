@@ -1,7 +1,8 @@
 // Filling the calendar: each reservation of the period writes its surname letter by letter
 // into its room's day cells, the departure day included; later reservations in index order
-// overwrite earlier ones. Day cells that two stays of a room claim at once are remembered
-// with a hint naming them.
+// overwrite earlier ones. Each day cell remembers the reservation whose character it
+// shows; day cells that two stays of a room claim at once are remembered with a hint
+// naming them.
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -52,12 +53,21 @@ void RestorePosition(storage::TDbf& table, const db::TBookmark& record, std::int
 
 }  // namespace
 
+// Nothing for a cell outside the grid, or while the grid's size differs from the filling's.
+std::int64_t TReserveForm::DrawnBy(int col, int row) const {
+    const int cols = grid_->ColCount(), rows = grid_->RowCount();
+    if (col < 0 || row < 0 || col >= cols || row >= rows) return 0;
+    if (drawnBy_.size() != static_cast<std::size_t>(cols) * rows) return 0;
+    return drawnBy_[static_cast<std::size_t>(row) * cols + col];
+}
+
 void TReserveForm::FillCalendar() {
     const int cols = grid_->ColCount(), rows = grid_->RowCount();
     const int firstCol = grid_->FixedCols(), firstRow = grid_->FixedRows();
     for (int row = firstRow; row < rows; ++row)
         for (int col = firstCol; col < cols; ++col) grid_->SetCells(col, row, QString());
     overbooked_.clear();
+    drawnBy_.assign(static_cast<std::size_t>(cols) * rows, 0);
 
     // The room rows by room text, the first row of a room winning as in RowOfRoom.
     std::unordered_map<std::string, int> roomRows;
@@ -82,7 +92,7 @@ void TReserveForm::FillCalendar() {
             const auto room = roomRows.find(izba.AsString());
             if (room == roomRows.end()) continue;
             const int row = room->second;
-            const platform::TDateTime arrival = od.AsDateTime(), departure = dd.AsDateTime();
+            const platform::TDateTime arrival = od.AsDateTime(), departure = DepartureOf(od, dd);
             const long long nights = std::llround(departure - arrival);
             const std::string surname = priezvisko.AsString();
             const std::string label = CalendarLabel(surname, zaplatene.AsBoolean());
@@ -94,10 +104,12 @@ void TReserveForm::FillCalendar() {
             if (kFirst > kLast) continue;
             const int stay = static_cast<int>(stays.size());
             stays.push_back({arrival, departure, GuestName(surname, meno.AsString())});
+            const std::int64_t bookmark = table.GetBookmark().value_or(0);
             for (long long k = kFirst; k <= kLast; ++k) {
                 const int col = static_cast<int>(arrivalCol + k);
                 grid_->SetCells(col, row, QString::fromStdString(LabelCharacter(label, static_cast<int>(k))));
                 claims.Add(col, row, stay);
+                drawnBy_[static_cast<std::size_t>(row) * cols + col] = bookmark;
             }
         }
         RestorePosition(table, record, position);

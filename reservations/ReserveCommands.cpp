@@ -1,10 +1,12 @@
-// The editing commands: a new reservation from the calendar's selection, save (the calendar
-// rebuilt, and any stay of the same room it clashes with named), discard, delete after a
-// question, another room and copy to the guest book, and the price's tax hint.
+// The editing commands: a new reservation from the calendar's selection, save (refused
+// without dates or room; asked first when it clashes with stays of its room; the calendar
+// rebuilt), discard, delete after a question, another room and copy to the guest book,
+// and the price's tax hint.
 #include <QToolTip>
 #include <QWidget>
 
 #include "app/LodgeraDM.h"
+#include "app/ReserveChecks.h"
 #include "platform/convert.h"
 #include "reservations/Overlaps.h"
 #include "reservations/Reserve.h"
@@ -22,8 +24,13 @@ bool TReserveForm::Writing() const {
 
 // The selection's days from the left to the right column, both included, in its top row's
 // room. A selection still in the first day column alone (also before any choice) takes
-// the current reservation's days and room instead.
+// the current reservation's days and room instead. After a reservation that another user
+// deleted was refused, its values make the new reservation, days and room included.
 void TReserveForm::BitBtnNovaClick() {
+    if (dm_.NewFromDeletedRecord(dm_.TReserve)) {
+        if (dbePRIEZVISKO_) dbePRIEZVISKO_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     TGridRect selection = grid_->Selection();
     if (selection.Left == 1 && selection.Right == 1) {
         SelectCurrentReservation();
@@ -37,45 +44,60 @@ void TReserveForm::BitBtnNovaClick() {
     if (dbePRIEZVISKO_) dbePRIEZVISKO_->setFocus(Qt::OtherFocusReason);
 }
 
+// A reservation that lacks a date or the room, or departs before it arrives, is refused
+// before anything else: it stays in editing with the focus in the box to correct. One
+// whose nights clash with stays already stored in its room is saved only when the
+// receptionist says so.
 void TReserveForm::BitBtnZapisClick() {
     if (!Writing()) return;
     storage::TDbf& table = dm_.TReserve;
     table.UpdateRecord();  // a control's pending text is part of what is saved
-    const std::string room = table.FieldByName("IZBA").AsString();
-    const platform::TDateTime arrival = table.FieldByName("D_OD").AsDateTime();
-    const platform::TDateTime departure = table.FieldByName("D_DO").AsDateTime();
-    table.Post();
-    const db::TBookmark saved = table.GetBookmark();
-    FillCalendar();
-    if (!room.empty() && saved) {
-        const std::vector<TStay> clashes = ClashingStays(table, room, {arrival, departure, {}}, *saved);
-        if (!clashes.empty()) TellClashes(room, arrival, departure, clashes);
+    if (const std::optional<TReserveFault> fault = ReservationFault(table)) {
+        if (QWidget* control = EditorControl(fault->Field)) control->setFocus(Qt::OtherFocusReason);
+        throw db::EDatabaseError(fault->Message);
     }
+    if (!ClashesAccepted()) {
+        if (dbeD_OD_) dbeD_OD_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    table.Post();
+    FillCalendar();
 }
 
-// The reservation stays saved; the box only names the room, the shared days and the other
-// guests.
-void TReserveForm::TellClashes(const std::string& room, platform::TDateTime arrival, platform::TDateTime departure,
-                               const std::vector<TStay>& clashes) {
+// The question names the room, the shared days and each other stay.
+bool TReserveForm::ClashesAccepted() {
+    storage::TDbf& table = dm_.TReserve;
+    const std::string room = table.FieldByName("IZBA").AsString();
+    const TStay stay = StayOf(table);
+    const db::TBookmark self = table.State() == db::dsEdit ? table.GetBookmark() : db::TBookmark();
+    const std::vector<TStay> clashes = ClashingStays(table, room, stay, self.value_or(0));
+    if (clashes.empty()) return true;
     std::string text = "Izba " + room + " je už rezervovaná:";
-    const TStay saved{arrival, departure, {}};
     for (const TStay& other : clashes) {
         platform::TDateTime first = 0, last = 0;
-        ClashDays(saved, other, first, last);
+        ClashDays(stay, other, first, last);
         text += "\n" + platform::DateToStr(first) + " – " + platform::DateToStr(last) + ": " + StayText(other);
     }
-    dialogs_.ShowMessage(text);
+    text += "\nZapísať rezerváciu aj tak?";
+    return dialogs_.MessageBox(text, "Zapíš", platform::TMsgDlgType::Warning, platform::mbYes | platform::mbNo) ==
+           platform::TModalResult::mrYes;
 }
 
 void TReserveForm::BitBtnNezapisClick() {
     if (Writing()) dm_.TReserve.Cancel();
 }
 
+// The question names the reservation it deletes: the guest, the days and the room.
 void TReserveForm::BitBtnZmazClick() {
-    const platform::TModalResult answer = dialogs_.MessageBox("Zrušiť rezerváciu ?", "Zmaž", platform::TMsgDlgType::Warning,
-                                                              platform::mbYes | platform::mbNo);
+    storage::TDbf& table = dm_.TReserve;
+    std::string question = "Zrušiť rezerváciu ?";
+    if (table.Active() && (table.State() == db::dsInsert || !table.IsEmpty())) {
+        question += "\n" + StayText(StayOf(table)) + ", izba " + table.FieldByName("IZBA").AsString();
+    }
+    const platform::TModalResult answer =
+        dialogs_.MessageBox(question, "Zmaž", platform::TMsgDlgType::Warning, platform::mbYes | platform::mbNo);
     if (answer != platform::TModalResult::mrYes) return;
-    dm_.TReserve.Delete();
+    table.Delete();
     FillCalendar();
 }
 

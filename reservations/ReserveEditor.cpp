@@ -94,6 +94,9 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     put(layout, dd, QStringLiteral("do"), 0, 2, 1, true);
     put(layout, izba, QStringLiteral("Izba"), 0, 4, 1, true);
     put(layout, noci, QStringLiteral("Počet nocí"), 0, 6);
+    dbeD_OD_ = od;
+    dbeD_DO_ = dd;
+    dblcIZBA_ = izba;
     od->setMinimumWidth(72);  // a whole date
     dd->setMinimumWidth(72);
     izba->setMinimumWidth(52);
@@ -177,6 +180,13 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     commands->addWidget(bitBtnZapis_);
     commands->addWidget(bitBtnNezapis_);
     layout->addLayout(commands, 4, 0, 1, 8);
+}
+
+QWidget* TReserveForm::EditorControl(std::string_view field) const {
+    if (field == "D_OD") return dbeD_OD_;
+    if (field == "D_DO") return dbeD_DO_;
+    if (field == "IZBA") return dblcIZBA_;
+    return nullptr;
 }
 
 }  // namespace lodgera::ui

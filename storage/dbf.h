@@ -125,6 +125,10 @@ public:
     bool IsDeleted() const;  // the active record's deletion flag
     // The active record's bytes as in the file (the record length), or null when none.
     const char* ActiveRecord() const;
+    // The active record is one whose edit or write-back was refused (EDbfRecordDeleted)
+    // because another user deleted it after it was read: the view still shows it (while
+    // editing, with the values typed into it). Until the dataset closes.
+    bool ActiveRecordDeletedByOther() const;
 
 protected:
     void InternalOpen() override;
@@ -216,6 +220,7 @@ private:
     std::unique_ptr<TDbfParser> parser_;  // the filter's; made at the first non-empty filter
     std::vector<const TDbfFieldDef*> storedFields_;  // by field definition number - 1
     std::int64_t editRecNo_ = -1;                    // the record locked for editing
+    std::int64_t refusedRecNo_ = 0;                  // the last refused as deleted by another
     std::size_t recordLength_ = 0;
     std::vector<std::uint8_t> tempBuffer_;           // a whole record buffer, for locate
     std::vector<char> fromTable_;                    // translation scratch, sized at open

@@ -23,6 +23,13 @@ public:
     using EDbfError::EDbfError;
 };
 
+// A record to be edited or written back that another user flagged deleted since it was
+// read. Nothing was written; the caller's record (and its typed values) stays as it was.
+class EDbfRecordDeleted : public EDbfError {
+public:
+    using EDbfError::EDbfError;
+};
+
 // The runtime's general exception for a missing file (deliberately not an EDbfError).
 class EFileNotFound : public std::runtime_error {
 public:
@@ -34,6 +41,7 @@ inline constexpr const char* InvalidDbfFile = "Invalid DBF file.";
 inline constexpr const char* InvalidFieldDef = "Invalid DBF file. Invalid field definition.";
 inline constexpr const char* ExclusiveRequired = "Exclusive access is required for this operation.";
 inline constexpr const char* RecordLocked = "Record locked.";
+inline constexpr const char* RecordDeleted = "Record deleted by another user.";
 inline constexpr const char* WriteError = "Error while writing occurred. (Disk full?)";
 inline constexpr const char* IndexWriteError =
     "Error while writing occurred; indexes probably corrupted. (Disk full?)";

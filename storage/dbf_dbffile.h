@@ -28,6 +28,8 @@
 //                      int64_t n = t.Insert(rec.data());   // EDbfWriteError on a full disk
 //   Edit a record:     t.LockRecord(n, rec.data()) ("Record locked." when another holds it),
 //                      change fields, t.WriteRecordBack(n, rec.data()) or t.UnlockRecord(n).
+//                      A record deleted by another user meanwhile is refused by both
+//                      (EDbfRecordDeleted); nothing is written into a deleted record.
 //   Delete a record:   LockRecord, rec[0] = '*', RecordDeleted(n, rec), WriteRecordBack.
 //   Pack:              t.Pack() (exclusive): the records flagged "*" are removed.
 //   Create a table:    TDbfFieldDefs defs; defs.Add(DefineNativeField("NAME", 'C', 20, 0, 4));
@@ -117,8 +119,15 @@ public:
     // --- Write protocols (shared tables: locks; exclusive: the locks succeed at once).
     // REQUIRES: a writable mode.
     std::int64_t Insert(char* record);                      // the new record number
-    void LockRecord(std::int64_t n, char* record);          // re-reads it from the disk
+    // Locks record n without waiting and re-reads it from the disk into record. mustBeLive:
+    // the caller saw the record not deleted; EDbfRecordDeleted when the disk's copy is
+    // flagged "*" now (another user deleted it meanwhile): nothing locked, nothing written,
+    // record left as it was.
+    void LockRecord(std::int64_t n, char* record, bool mustBeLive = false);
     void UnlockRecord(std::int64_t n);                      // an edit cancelled
+    // Writes back record n, locked by LockRecord. EDbfRecordDeleted when the record was
+    // live when locked and the disk's copy is flagged "*" now (a program that wrote past
+    // the lock deleted it): nothing written, the record stays locked.
     void WriteRecordBack(std::int64_t n, const char* record);
     void RecordDeleted(std::int64_t n, const char* record);  // before its write-back
     const std::vector<char>& PrevRecord() const { return prev_; }
@@ -181,6 +190,7 @@ private:
     void FinishInterruptedEdit(std::int64_t held);
     void FinishInterruptedEditAtOpen();
     void WriteNewRecord(std::int64_t n, const char* record);
+    void RefuseDeletedMeanwhile(std::int64_t n);
     bool AddInProgress();
     void BuildLayout();
     void UpdateLockField(char* record) const;

@@ -20,6 +20,11 @@
 //     byte 0), before any index names the record, and the record is written last: a
 //     reader passes over the slot meanwhile, and a user who stops half-way leaves the
 //     image from which the keys it added are found and taken out again.
+//  7. The deletion flag decides under the record's lock: an edit starts, and a write-back
+//     writes, only when a record seen live is live on the disk too; a record deleted
+//     meanwhile is refused (EDbfRecordDeleted) and never written. Lock order of a
+//     write-back: the record's lock (held since the edit began), then the journal's,
+//     then the index file's; the table header's lock is not taken.
 //
 // "_DBASELOCK" (a character field): 0 change counter (LE 16), 2 hour, 3 minute, 4 second,
 // 5 year - 1900, 6 month, 7 day of the last lock, from 8 the computer name, blank-filled.
@@ -288,7 +293,7 @@ std::int64_t TDbfFile::Insert(char* record) {
     return n;
 }
 
-void TDbfFile::LockRecord(std::int64_t n, char* record) {
+void TDbfFile::LockRecord(std::int64_t n, char* record, bool mustBeLive) {
     CheckWritable();
     if (n < 1) throw EDbfError(RecordNotFound);
     if (!LockPage(n, false)) {
@@ -296,9 +301,13 @@ void TDbfFile::LockRecord(std::int64_t n, char* record) {
         RaiseLockFailure();
     }
     TPageLock lock = TPageLock::Adopt(*this, n);
-    // Editing starts from what the disk holds now, not from what was read before.
-    if (ReadRecord(n, record) < RecordLength() || !HoldsRecord(record)) throw EDbfError(RecordNotFound);
-    prev_.assign(record, record + RecordLength());
+    // Editing starts from what the disk holds now, not from what was read before; a record
+    // deleted since then is not edited (its deletion flag is read under the lock, and the
+    // caller's copy stays untouched).
+    prev_.resize(static_cast<std::size_t>(RecordLength()));
+    if (ReadRecord(n, prev_.data()) < RecordLength() || !HoldsRecord(prev_.data())) throw EDbfError(RecordNotFound);
+    if (mustBeLive && prev_[0] == '*') throw EDbfRecordDeleted(msg::RecordDeleted);
+    std::memcpy(record, prev_.data(), prev_.size());
     if (lockField_ >= 0) {
         // Others see at once who holds the record.
         UpdateLockField(record);
@@ -369,8 +378,18 @@ void TDbfFile::FinishInterruptedEditAtOpen() {
     UnlockSection(EditJournalLock, 1);
 }
 
+// REQUIRES: the lock of record n is held (see 7 above). Another user who honours the locks
+// cannot delete it now; one who writes past them may have, and then nothing is written.
+void TDbfFile::RefuseDeletedMeanwhile(std::int64_t n) {
+    if (!NeedLocks() || prev_.empty() || prev_[0] == '*') return;  // no other writer, or deleted when locked
+    char flag = 0;
+    if (ReadRaw(static_cast<std::uint64_t>(PageOffset(n)), &flag, 1) == 1 && flag == '*')
+        throw EDbfRecordDeleted(msg::RecordDeleted);
+}
+
 void TDbfFile::WriteRecordBack(std::int64_t n, const char* record) {
     CheckWritable();
+    RefuseDeletedMeanwhile(n);
     // In a shared indexed table: the journal first (see 6 above).
     TPageLock journalLock;
     const bool journalled = NeedLocks() && !indexFiles_.empty();

@@ -22,6 +22,7 @@ void TDbf::InternalOpen() {
     translator_.reset();
     storedFields_.clear();
     editRecNo_ = -1;
+    refusedRecNo_ = 0;
     if (Storage == stoMemory) throw EDbfError("Tables in memory are not supported.");
     const std::string fileName = PhysicalFileName();
 
@@ -105,6 +106,7 @@ void TDbf::BuildFieldDefs(const TDbfFile& file, bool bind) {
         const bool sized = f.FieldType == ftString || f.FieldType == ftBytes || f.FieldType == ftVarBytes;
         db::TFieldDef& def = FieldDefs().Add(std::move(name), f.FieldType, sized ? f.Size : 0, false);
         def.Precision = f.Precision;
+        if (f.NativeFieldType == 'N' || f.NativeFieldType == 'F') def.DisplayWidth = f.Width;
         if (bind) storedFields_.push_back(&f);
     }
 }
@@ -142,6 +144,7 @@ void TDbf::InternalClose() {
     storedFields_.clear();
     blobs_.clear();
     editRecNo_ = -1;
+    refusedRecNo_ = 0;
     std::unique_ptr<TDbfFile> file = std::move(file_);
     if (file) file->Close();  // flushes the header, releases every lock
 }

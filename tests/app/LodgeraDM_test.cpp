@@ -138,7 +138,7 @@ TEST_F(LodgeraDMTest, NightsAreCalculatedAndTheFieldSurvivesReopening) {
     dm_->TReserve.FieldByName("D_DO").SetAsString("4.6.2016");
     EXPECT_EQ(noci.AsInteger(), 3);
     dm_->TReserve.FieldByName("D_DO").SetAsString("30.5.2016");
-    EXPECT_EQ(noci.AsInteger(), -2) << "nothing refuses a departure before the arrival";
+    EXPECT_EQ(noci.AsInteger(), -2) << "a departure before the arrival counts back";
     dm_->TReserve.Cancel();
 
     const int fields = dm_->TReserve.FieldCount();

@@ -3,6 +3,7 @@
 // editing commands.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "TableBytes.h"
 #include "app/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
@@ -35,7 +37,7 @@ using ui::TStringGrid;
 namespace {
 
 struct TStayRow {
-    TDateTime Od, Do;
+    TDateTime Od, Do;  // Do 0: stored without a departure
     const char* Izba;
     const char* Priezvisko;
     bool Paid = false;
@@ -80,7 +82,7 @@ class TReserveTest : public QObject {
         for (const TStayRow& s : stays) {
             t.Append();
             t.FieldByName("D_OD").SetAsDateTime(s.Od);
-            t.FieldByName("D_DO").SetAsDateTime(s.Do);
+            if (s.Do != 0) t.FieldByName("D_DO").SetAsDateTime(s.Do);
             t.FieldByName("IZBA").SetAsString(s.Izba);
             t.FieldByName("PRIEZVISKO").SetAsString(s.Priezvisko);
             t.FieldByName("MENO").SetAsString("Ján");
@@ -115,6 +117,26 @@ class TReserveTest : public QObject {
     QColor Colour(const QImage& image, int col, int row) { return image.pixelColor(Centre(col, row)); }
     QImage Picture() { return Grid().viewport()->grab().toImage(); }
     std::string Current(const char* field) { return dm_->TReserve.FieldByName(field).AsString(); }
+    // The reservations in the table file, as another program reads them.
+    int Stored() {
+        storage::TDbf t("reader");
+        t.SetFilePath(Folder());
+        t.SetTableName("RESERVE.DBF");
+        t.ReadOnly = true;
+        t.Open();
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next()) ++n;
+        return n;
+    }
+    // Types a text over an editor box's text and leaves the box with Tab.
+    void TypeInto(const char* name, const QString& text) {
+        auto* edit = form_->findChild<QLineEdit*>(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+        else QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
     void Press(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(Grid().viewport(), button, {}, Centre(col, row));
     }
@@ -262,10 +284,18 @@ private slots:
                   {EncodeDate(2015, 4, 27), EncodeDate(2015, 4, 29), "102", "Pred"},      // extra days before
                   {EncodeDate(2015, 6, 3), EncodeDate(2015, 6, 9), "102", "Po"},          // extra days after
                   {EncodeDate(2015, 4, 20), EncodeDate(2015, 4, 26), "102", "Skôr"},      // not shown
-                  {EncodeDate(2015, 6, 6), EncodeDate(2015, 6, 8), "101", "Neskôr"}});    // not shown
+                  {EncodeDate(2015, 6, 6), EncodeDate(2015, 6, 8), "101", "Neskôr"},      // not shown
+                  {May(18), 0, "102", "Bez"},                           // no departure: its arrival day
+                  {EncodeDate(2015, 4, 10), 0, "102", "Dávno"}});      // not shown
         Show(May(20));
-        QCOMPARE(dm_->TReserve.Filter(), std::string("DTOS(d_od)<='20150605' and DTOS(d_do)>='20150427'"));
+        QCOMPARE(dm_->TReserve.Filter(), std::string("DTOS(d_od)<='20150605' and (DTOS(d_do)>='20150427' or "
+                                                     "(DTOS(d_do)='18991230' and DTOS(d_od)>='20150427'))"));
         QVERIFY(dm_->TReserve.Filtered());
+        QCOMPARE(Cells(3, 21, 23), QString("_b_"));
+        QAbstractItemModel* list = form_->findChild<ui::TDBGrid*>("DBGridReserve")->model();
+        QCOMPARE(list->rowCount(), 4);
+        QCOMPARE(list->data(list->index(2, 3)).toString(), QString("Bez"));
+        QCOMPARE(list->data(list->index(2, 1)).toString(), QString());
         // The spanning stay: its characters counted from its arrival on 1 April.
         QCOMPARE(Cells(2, 1, 40), QString(40, QChar('.')));
         QCOMPARE(Cells(3, 1, 5), QString("pre__"));
@@ -415,8 +445,8 @@ private slots:
         Show(May(20));
         Press(15, 3);  // 11 May, room 102
         QCOMPARE(Current("PRIEZVISKO"), std::string("Treti"));
-        Press(16, 2);  // the change-over day: the departing stay comes first in index order
-        QCOMPARE(Current("PRIEZVISKO"), std::string("Prvy"));
+        Press(16, 2);  // the change-over day shows the arriving stay's letter
+        QCOMPARE(Current("PRIEZVISKO"), std::string("Druhy"));
         Press(18, 2, Qt::RightButton);  // any button
         QCOMPARE(Current("PRIEZVISKO"), std::string("Druhy"));
         Press(20, 2);  // a free day: the first arrival on or after it
@@ -428,6 +458,39 @@ private slots:
         QCOMPARE(Current("PRIEZVISKO"), std::string("Posledny"));
         Press(3, 0);  // an empty cell of the month row acts as a free day (29 April)
         QCOMPARE(Current("PRIEZVISKO"), std::string("Prvy"));
+    }
+
+    // Where stays of a room overlap, the later one in index order writes the cell: a press
+    // there gets that one, and the delete question names it.
+    void pressGetsTheStayWhoseLetterTheCellShows_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("question");
+        const QString prvy = "Zrušiť rezerváciu ?\nPrvy Ján (10.5.2015 – 13.5.2015), izba 101";
+        const QString druhy = "Zrušiť rezerváciu ?\nDruhy Ján (12.5.2015 – 14.5.2015), izba 101";
+        const QString treti = "Zrušiť rezerváciu ?\nTreti Ján (14.5.2015 – 16.5.2015), izba 101";
+        QTest::newRow("only the earlier") << 15 << "r" << prvy;
+        QTest::newRow("overlap, first day") << 16 << "d" << druhy;
+        QTest::newRow("overlap, last day") << 17 << "r" << druhy;
+        QTest::newRow("change-over") << 18 << "t" << treti;
+        QTest::newRow("no departure") << 24 << "b" << "Zrušiť rezerváciu ?\nBez Ján (20.5.2015 – 20.5.2015), izba 101";
+    }
+    void pressGetsTheStayWhoseLetterTheCellShows() {
+        QFETCH(int, col);
+        QFETCH(QString, letter);
+        QFETCH(QString, question);
+        AddRooms({{"101", 2}});
+        AddStays({{May(10), May(13), "101", "Prvy"},
+                  {May(12), May(14), "101", "Druhy"},
+                  {May(14), May(16), "101", "Treti"},
+                  {May(20), 0, "101", "Bez"}});
+        Show(May(20));
+        QCOMPARE(Cell(col, 2), letter);
+        Press(col, 2);
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        QTest::mouseClick(&Button("BitBtnZmaz"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(dialogs_.Calls().back().Text), question);
+        QCOMPARE(Stored(), 4);
     }
 
     void releaseShowsTheSelectionRoomAndCapacity() {
@@ -506,6 +569,46 @@ private slots:
         QCOMPARE(Cells(2, 14, 16), QString("hor"));
     }
 
+    // A program that takes no locks deletes the reservation being edited: "Zapíš" is
+    // refused with the typed surname kept and nothing written into the deleted record;
+    // "Nová" then starts a reservation from the editor's values, days and room included.
+    void aReservationDeletedBehindTheEditorIsNeverWritten() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "101", "Hora", true, 120}});
+        Show(May(20));
+        Press(14, 2);  // selects 10 May alone
+        QLineEdit* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+        surname->setFocus();
+        surname->selectAll();
+        QTest::keyClicks(surname, "Kos");
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        const std::string table = Folder() + "RESERVE.DBF";
+        fixtures::DeletePastTheLocks(table, 1);
+        const std::string deleted = fixtures::StoredRecord(table, 1);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QCOMPARE(dialogs_.Calls()[0].Text,
+                 std::string("Túto rezerváciu medzitým zmazal iný používateľ, zmeny sa nezapísali. Uložíte ich ako "
+                             "novú rezerváciu tlačidlom „Nová“ alebo ich zahodíte tlačidlom „Nezapíš“."));
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+
+        QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
+        QCOMPARE(surname->text(), QString("Kos"));
+        QCOMPARE(dm_->TReserve.FieldByName("D_OD").AsDateTime(), May(10));
+        QCOMPARE(dm_->TReserve.FieldByName("D_DO").AsDateTime(), May(12));  // not the selection's day
+        QCOMPARE(Current("IZBA"), std::string("101"));
+        QCOMPARE(dm_->TReserve.FieldByName("CENA").AsFloat(), 120.0);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+        QCOMPARE(Cells(2, 14, 16), QString("KOS"));  // paid, as the deleted one
+        QCOMPARE(fixtures::StoredRecord(table, 1), deleted);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+    }
+
     void deleteAsksFirst() {
         AddRooms({{"101", 2}});
         AddStays({{May(10), May(12), "101", "Hora"}});
@@ -514,7 +617,7 @@ private slots:
         QTest::mouseClick(&Button("BitBtnZmaz"), Qt::LeftButton);
         QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
         const TFakeDialogs::TCall& call = dialogs_.Calls()[0];
-        QCOMPARE(call.Text, std::string("Zrušiť rezerváciu ?"));
+        QCOMPARE(call.Text, std::string("Zrušiť rezerváciu ?\nHora Ján (10.5.2015 – 12.5.2015), izba 101"));
         QCOMPARE(call.Caption, std::string("Zmaž"));
         QCOMPARE(call.Icon, platform::TMsgDlgType::Warning);
         QCOMPARE(call.Buttons, platform::TMsgDlgButtons(platform::mbYes | platform::mbNo));
@@ -525,12 +628,13 @@ private slots:
         QCOMPARE(Cells(2, 14, 16), QString("___"));
         QVERIFY(dm_->TReserve.IsEmpty());
 
-        // On an empty list the question still comes first (the dataset's own error that
+        // On an empty list the question names nobody and still comes first (the dataset's own error that
         // follows is not raised here: an exception crossing Qt's signal emission leaks its
         // sender guard, which the leak check of the sanitizer build reports).
         dialogs_.QueueAnswer(TModalResult::mrNo);
         form_->findChild<QAction*>("Zmaz1")->trigger();
         QCOMPARE(dialogs_.Calls().size(), std::size_t{3});
+        QCOMPARE(dialogs_.Calls().back().Text, std::string("Zrušiť rezerváciu ?"));
     }
 
     void taxHintAtThePointerAndInABoxOnARightClick() {
@@ -586,7 +690,7 @@ private slots:
                  Grid().palette().color(QPalette::Highlight));
     }
 
-    void savingAClashingStayNamesTheOtherGuestAndKeepsTheRecord() {
+    void aClashIsAskedBeforeItIsSaved() {
         AddRooms({{"101", 2}});
         AddStays({{May(10), May(13), "101", "Prvy"}});
         Show(May(20));
@@ -595,14 +699,30 @@ private slots:
         Drag({16, 2}, {26, 2});  // 12 to 22 May
         QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
         dm_->TReserve.FieldByName("PRIEZVISKO").SetAsString("Novy");
+        dialogs_.QueueAnswer(TModalResult::mrNo);
         QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
         QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
-        QCOMPARE(dialogs_.Calls()[0].Kind, TFakeDialogs::TKind::ShowMessage);
-        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Izba 101 je už rezervovaná:\n"
-                                                       "12.5.2015 – 13.5.2015: Prvy Ján (10.5.2015 – 13.5.2015)\n"
-                                                       "20.5.2015 – 22.5.2015: Cudzi Ján (20.5.2015 – 25.5.2015)"));
-        QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+        const TFakeDialogs::TCall& call = dialogs_.Calls()[0];
+        QCOMPARE(call.Kind, TFakeDialogs::TKind::MessageBox);
+        QCOMPARE(call.Text, std::string("Izba 101 je už rezervovaná:\n"
+                                        "12.5.2015 – 13.5.2015: Prvy Ján (10.5.2015 – 13.5.2015)\n"
+                                        "20.5.2015 – 22.5.2015: Cudzi Ján (20.5.2015 – 25.5.2015)\n"
+                                        "Zapísať rezerváciu aj tak?"));
+        QCOMPARE(call.Caption, std::string("Zapíš"));
+        QCOMPARE(call.Icon, platform::TMsgDlgType::Warning);
+        QCOMPARE(call.Buttons, platform::TMsgDlgButtons(platform::mbYes | platform::mbNo));
+        // No: back in the editor, nothing saved.
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
         QCOMPARE(Current("PRIEZVISKO"), std::string("Novy"));
+        QCOMPARE(Stored(), 2);
+        QCOMPARE(Cells(2, 14, 18), QString("prvy_"));
+
+        dialogs_.QueueAnswer(TModalResult::mrYes);
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{2});
+        QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+        QCOMPARE(Stored(), 3);
+        QCOMPARE(Cells(2, 16, 18), QString("nov"));
 
         // A change-over is no clash.
         dialogs_.ClearCalls();
@@ -610,6 +730,78 @@ private slots:
         QTest::mouseClick(&Button("BitBtnNova"), Qt::LeftButton);
         QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
         QVERIFY(dialogs_.Calls().empty());
+        QCOMPARE(Stored(), 4);
+    }
+
+    // A reservation without dates or room, or departing before it arrives, stays in the
+    // editor unsaved, whether "&Zapíš" or a press on the calendar would save it.
+    void savingRefusesAStayThatCannotBe_data() {
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<QString>("departure");
+        QTest::addColumn<bool>("room");
+        QTest::addColumn<QString>("message");  // empty: saved
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no arrival") << "" << "12.5.2015" << true << "Zadajte dátum príchodu (Termín od)." << "DBeD_OD";
+        QTest::newRow("no departure") << "10.5.2015" << "" << true << "Zadajte dátum odchodu (do)." << "DBeD_DO";
+        QTest::newRow("departure before arrival")
+            << "12.5.2015" << "10.5.2015" << true << "Dátum odchodu je pred dátumom príchodu. Opravte termín."
+            << "DBeD_DO";
+        QTest::newRow("no room") << "10.5.2015" << "12.5.2015" << false << "Vyberte izbu." << "DBlcIZBA";
+        QTest::newRow("same day") << "12.5.2015" << "12.5.2015" << true << "" << "";
+    }
+    void savingRefusesAStayThatCannotBe() {
+        QFETCH(QString, arrival);
+        QFETCH(QString, departure);
+        QFETCH(bool, room);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "102", "Hora"}});
+        Show(May(20));
+        form_->findChild<QAction*>("DalsiaIzba1")->trigger();  // the same customer, no room yet
+        TypeInto("DBeD_OD", arrival);
+        TypeInto("DBeD_DO", departure);
+        if (room) {
+            auto* izba = form_->findChild<QComboBox*>("DBlcIZBA");
+            izba->setFocus();
+            QTest::keyClick(izba, Qt::Key_Down);  // the first room
+            QCOMPARE(izba->currentText(), QString("101"));
+        }
+        QTest::mouseClick(&Button("BitBtnZapis"), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY(dialogs_.Calls().empty());
+            QCOMPARE(dm_->TReserve.State(), db::dsBrowse);
+            QCOMPARE(Stored(), 2);
+            QCOMPARE(Cells(2, 15, 17), QString("_h_"));
+            return;
+        }
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Icon, platform::TMsgDlgType::Error);
+        QCOMPARE(QString::fromStdString(dialogs_.Calls()[0].Text), message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
+        QCOMPARE(Stored(), 1);
+        // A press on the calendar, which would save it on the way, is refused the same way.
+        Press(20, 2);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(dialogs_.Calls()[1].Text), message);
+        QCOMPARE(dm_->TReserve.State(), db::dsInsert);
+        QCOMPARE(Stored(), 1);
+    }
+
+    void nightsFollowTheEditedDates() {
+        AddRooms({{"101", 2}});
+        AddStays({{May(10), May(12), "101", "Hora"}});
+        Show(May(20));
+        QCOMPARE(Label("DBtNOCI"), QString("2"));
+        TypeInto("DBeD_DO", "15.5.2015");
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
+        QCOMPARE(Label("DBtNOCI"), QString("5"));
+        TypeInto("DBeD_OD", "11.5.2015");
+        QCOMPARE(Label("DBtNOCI"), QString("4"));
+        QCOMPARE(Stored(), 1);
+        QTest::mouseClick(&Button("BitBtnNezapis"), Qt::LeftButton);
+        QCOMPARE(Label("DBtNOCI"), QString("2"));
     }
 
     void listColumnsDoubleClickAndPopup() {
@@ -688,6 +880,72 @@ private slots:
         QCOMPARE(Current("STRAVA"), std::string("2"));
         QCOMPARE(Current("ZAPLATENE"), std::string("False"));
         QCOMPARE(Cells(2, 14, 16), QString("kos"));  // saved: the calendar is rebuilt, unpaid
+    }
+
+    // Esc (and "&Koniec") with a changed reservation asks "Uložiť zmeny?" first.
+    void closingWithAPendingEditAsksToSave() {
+        const struct {
+            TModalResult answer;
+            const char* arrival;  // typed over the arrival; null: left as it is
+            bool closed;
+            const char* stored;   // the surname in the table afterwards
+            db::TDataSetState state;
+            bool error;
+        } cases[] = {
+            {TModalResult::mrYes, nullptr, true, "Kos", db::dsBrowse, false},
+            {TModalResult::mrNo, nullptr, true, "Hora", db::dsBrowse, false},
+            {TModalResult::mrCancel, nullptr, false, "Hora", db::dsEdit, false},
+            {TModalResult::mrNone, nullptr, false, "Hora", db::dsEdit, false},  // the box closed
+            {TModalResult::mrYes, "40.5.2015", false, "Hora", db::dsEdit, true},  // the save fails
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            AddRooms({{"101", 2}});
+            AddStays({{May(10), May(12), "101", "Hora"}});
+            Show(May(20));
+            auto* surname = form_->findChild<QLineEdit*>("DBePRIEZVISKO");
+            surname->setFocus();
+            surname->selectAll();
+            QTest::keyClicks(surname, "Kos");
+            if (c.arrival) {
+                auto* arrival = form_->findChild<QLineEdit*>("DBeD_OD");
+                arrival->setFocus();
+                arrival->selectAll();
+                QTest::keyClicks(arrival, c.arrival);
+            }
+            dialogs_.QueueAnswer(c.answer);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialogs_.Calls().empty());
+            const TFakeDialogs::TCall& question = dialogs_.Calls()[0];
+            QCOMPARE(question.Text, std::string("Uložiť zmeny?"));
+            QCOMPARE(question.Buttons, platform::TMsgDlgButtons(platform::mbYes | platform::mbNo | platform::mbCancel));
+            QCOMPARE(form_->isVisible(), !c.closed);
+            QCOMPARE(dm_->TReserve.State(), c.state);
+            QCOMPARE(dialogs_.Calls().size() > 1 && dialogs_.Calls()[1].Icon == platform::TMsgDlgType::Error, c.error);
+            if (!c.closed) QCOMPARE(surname->text(), QString("Kos"));  // what was typed stays
+            dm_->TReserve.Cancel();
+            QCOMPARE(Current("PRIEZVISKO"), std::string(c.stored));
+        }
+    }
+
+    // Esc on an open drop-down list closes only the list, also while editing.
+    void escapeOnAnOpenListClosesOnlyTheList() {
+        AddRooms({{"101", 2}, {"102", 2}});
+        AddStays({{May(10), May(12), "101", "Hora"}});
+        Show(May(20));
+        dm_->TReserve.Edit();
+        for (const char* name : {"DBlcIZBA", "cbObdobie"}) {
+            auto* combo = form_->findChild<QComboBox*>(name);
+            combo->setFocus();
+            combo->showPopup();
+            QTRY_VERIFY(combo->view()->isVisible());
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!combo->view()->isVisible());
+            QVERIFY(form_->isVisible());
+            QVERIFY(dialogs_.Calls().empty());
+        }
+        QCOMPARE(dm_->TReserve.State(), db::dsEdit);
     }
 
     void accessibleCalendarCells() {

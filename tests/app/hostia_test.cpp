@@ -2,6 +2,7 @@
 // what it lists when shown, its editing commands and keys, upper-case inputs, the filter
 // panel, the quick look-up buttons, the summary message, "Kópia" and "Do schránky".
 // Clock, dialogs and clipboard are fakes.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QFrame>
@@ -27,6 +28,7 @@
 #include "platform/convert.h"
 #include "platform/fake_clipboard.h"
 #include "platform/qt/qt_clipboard.h"
+#include "TableBytes.h"
 #include "printer_fixture.h"
 
 using namespace lodgera;
@@ -133,6 +135,17 @@ class THostiaTest : public QObject {
         for (auto it = Dialogs().Calls().rbegin(); it != Dialogs().Calls().rend(); ++it)
             if (it->Icon == platform::TMsgDlgType::Error) return it->Text;
         return {};
+    }
+
+    std::string Table() { return tables_->Folder() + "HOSTIA.DBF"; }
+    // Guest record n deleted by another user of the table (through a dataset of its own).
+    void DeleteAsAnotherUser(int n) {
+        storage::TDbf t("other");
+        t.SetTableName("HOSTIA.DBF");
+        t.SetFilePath(tables_->Folder());
+        t.Open();
+        t.SetRecNo(n);
+        t.Delete();
     }
 
     // Five stays: NOVÁK, hidden by the default filter, and Nováková share the document
@@ -283,9 +296,117 @@ private slots:
         QCOMPARE(Guests().State(), db::dsEdit);
         QCOMPARE(Text("DBeMENO"), QString("Jánx"));
         QTest::keyClick(Find("DBeMENO"), Qt::Key_Escape);
+        QVERIFY(Dialogs().Calls().empty());  // an explicit discard: no question
         QCOMPARE(Guests().State(), db::dsBrowse);
         QCOMPARE(Text("DBeMENO"), QString("Ján"));
         QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString("Ján"));
+    }
+
+    // Another program deletes the guest the window shows. With the edit under way (its lock
+    // taken) a program that writes past the lock: "Zapíš" is refused, the typed values
+    // stay, "Nový" saves them as a new guest, and the deleted record is not written. A guest
+    // deleted before the edit starts is refused at "Oprav", and "Nový" starts from it.
+    void aGuestDeletedBehindTheWindowIsNeverWritten() {
+        StartWithFiveGuests();
+        Type("DBeMENO", "x");  // HORVÁTH, record 1
+        QCOMPARE(Guests().State(), db::dsEdit);
+        fixtures::DeletePastTheLocks(Table(), 1);
+        const std::string deleted = fixtures::StoredRecord(Table(), 1);
+        Click("BitBtnZapis");
+        QCOMPARE(LastError(), std::string("Tento záznam medzitým zmazal iný používateľ, zmeny sa nezapísali. Uložíte "
+                                          "ich ako nový záznam tlačidlom „Nový“ alebo ich zahodíte tlačidlom „Nezapíš“."));
+        QCOMPARE(Guests().State(), db::dsEdit);
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+        QCOMPARE(fixtures::StoredRecord(Table(), 1), deleted);
+        Click("tbNovy");
+        QCOMPARE(Guests().State(), db::dsInsert);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("HORVÁTH"));
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+        QCOMPARE(Text("DBeD_OD"), QString("1.3.2016"));
+        Click("BitBtnZapis");
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        QCOMPARE(Surnames(), (QStringList{"KOVÁČ", "O'NEIL", "Nováková", "HORVÁTH"}));
+        QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString("Jánx"));
+        QCOMPARE(fixtures::StoredRecord(Table(), 1), deleted);
+
+        ClickRow(0);
+        DeleteAsAnotherUser(3);  // KOVÁČ
+        const std::string kovac = fixtures::StoredRecord(Table(), 3);
+        Click("tbOprav");
+        QCOMPARE(LastError(), std::string("Tento záznam medzitým zmazal iný používateľ, opraviť ho už nemožno. Jeho "
+                                          "údaje uložíte ako nový záznam tlačidlom „Nový“."));
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        Click("tbNovy");
+        QCOMPARE(Guests().State(), db::dsInsert);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("KOVÁČ"));
+        QCOMPARE(Text("DBeOP"), QString("AB1"));
+        Click("BitBtnNezapis");
+        QCOMPARE(Surnames(), (QStringList{"O'NEIL", "Nováková", "HORVÁTH"}));
+        QCOMPARE(fixtures::StoredRecord(Table(), 3), kovac);
+    }
+
+    // "&Koniec" and the tool bar's "Koniec" with a changed guest ask "Uložiť zmeny?" first.
+    void closingWithAPendingEditAsksToSave() {
+        const struct {
+            const char* button;
+            TModalResult answer;
+            bool closed;
+            const char* stored;  // the first name in the table afterwards
+            db::TDataSetState state;
+        } cases[] = {
+            {"BitBtnKoniec", TModalResult::mrYes, true, "Jánx", db::dsBrowse},
+            {"tbKoniec", TModalResult::mrNo, true, "Ján", db::dsBrowse},
+            {"BitBtnKoniec", TModalResult::mrCancel, false, "Ján", db::dsEdit},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            StartWithFiveGuests();
+            Type("DBeMENO", "x");
+            Dialogs().QueueAnswer(c.answer);
+            Click(c.button);
+            QCOMPARE(Dialogs().Calls().size(), size_t{1});
+            QCOMPARE(Dialogs().Calls()[0].Text, std::string("Uložiť zmeny?"));
+            QCOMPARE(Dialogs().Calls()[0].Caption, std::string("Kniha hostí"));
+            QCOMPARE(Form().isVisible(), !c.closed);
+            QCOMPARE(Guests().State(), c.state);
+            if (!c.closed) QCOMPARE(Text("DBeMENO"), QString("Jánx"));
+            Guests().Cancel();
+            QCOMPARE(Q(Guests().FieldByName("MENO").AsString()), QString::fromUtf8(c.stored));
+        }
+    }
+
+    // With the guest table closed (a maintenance command, or a reopening that failed) the
+    // printing commands open it again, or say why they cannot.
+    void printingReopensAClosedGuestTableOrSaysWhy() {
+        platform::TFakePrinter& printer = printing::test::ResetFakePrinter();
+        StartWithFiveGuests();
+        objects_->DM->CloseAllTables();
+        PopupItem(0, "mnuTlacHlaseniePobytu");
+        QVERIFY(Guests().Active());
+        QCOMPARE(printer.Documents().size(), std::size_t{1});
+
+        objects_->DM->CloseAllTables();
+        const QString file = Q(tables_->Folder()) + "HOSTIA.DBF";
+        QVERIFY(QFile::rename(file, file + ".away"));
+        Click("BitBtnTlac");
+        QVERIFY(!LastError().empty());
+        QVERIFY2(LastError().find("HOSTIA.DBF") != std::string::npos, LastError().c_str());
+        QVERIFY(QFile::rename(file + ".away", file));
+        QCOMPARE(printer.Documents().size(), std::size_t{1});
+    }
+
+    // Esc on the open list of the state closes the list and keeps the edit.
+    void escapeOnAnOpenListOnlyClosesIt() {
+        StartWithFiveGuests();
+        Type("DBeMENO", "x");
+        auto* stat = Find<ui::TDBComboBox>("DBcbSTAT");
+        stat->setFocus();
+        stat->showPopup();
+        QTRY_VERIFY(stat->view()->isVisible());
+        QTest::keyClick(stat->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!stat->view()->isVisible());
+        QCOMPARE(Guests().State(), db::dsEdit);
+        QCOMPARE(Text("DBeMENO"), QString("Jánx"));
     }
 
     void deleteAsksAndAnInsertionIsOnlyDiscarded() {

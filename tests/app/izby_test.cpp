@@ -80,6 +80,23 @@ class TIzbyTest : public QObject {
         const QRect cell = Grid().visualRect(Grid().model()->index(row, column));
         QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, cell.center());
     }
+    // Typing into a cell: the first key opens the cell's editor, the rest go into it.
+    QLineEdit* TypeIntoCell(int row, int column, const QString& text) {
+        ClickCell(row, column);
+        QTest::keyClicks(&Grid(), text.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) QTest::keyClicks(editor, text.mid(1));
+        return editor;
+    }
+    double Stored(const char* room, const char* field) {
+        storage::TDbf t("check");
+        t.SetFilePath(Tables().toStdString());
+        t.SetTableName("IZBY.DBF");
+        t.ReadOnly = true;
+        t.Open();
+        if (!t.Locate("IZBA", db::TVariant(std::string(room)), {})) return -1;
+        return t.FieldByName(field).AsFloat();
+    }
     void ClickButton(TNavigateBtn button) {
         QToolButton* b = Navigator().Button(button);
         QVERIFY(b->isEnabled());
@@ -183,6 +200,72 @@ private slots:
         ShowRooms();
         QCOMPARE(Rooms(), after);
         QVERIFY(!Rooms().contains(room));
+    }
+
+    // A value the field refuses is reported with the column's title and stays in its cell
+    // editor; Esc there, or the navigator's cancel, drops the record's changes, and later
+    // edits, with a decimal comma or point, are saved.
+    void aRefusedValueIsDiscardedAndLaterEditsAreSaved_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("byNavigator");
+        QTest::newRow("not a whole number, Esc") << 1 << "-" << "„-“ nie je celé číslo. Opravte pole „KAPACITA“." << false;
+        QTest::newRow("not a number, cancel") << 2 << "1e" << "„1e“ nie je číslo. Opravte pole „CENA1“." << true;
+        QTest::newRow("too wide, Esc")
+            << 3 << "12345678" << "Číslo „12345678“ sa do poľa „CENA2“ nezmestí: pole berie čísla od -9999,99 do 99999,99."
+            << false;
+    }
+    void aRefusedValueIsDiscardedAndLaterEditsAreSaved() {
+        QFETCH(int, column);
+        QFETCH(QString, refused);
+        QFETCH(QString, message);
+        QFETCH(bool, byNavigator);
+        ShowRooms();
+        const QString before = Cell(0, column);
+        QLineEdit* editor = TypeIntoCell(0, column, refused);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs_.Calls().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(dialogs_.Calls()[0].Text), message);
+        QCOMPARE(DM().TIzby.State(), db::dsEdit);
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), editor);  // kept to be corrected
+        QCOMPARE(editor->text(), refused);
+
+        if (byNavigator) ClickButton(ui::nbCancel);
+        else QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(DM().TIzby.State(), db::dsBrowse);
+        QCOMPARE(Cell(0, column), before);
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));  // the editor closed
+
+        const std::string room = Cell(1, 0).toStdString();
+        editor = TypeIntoCell(1, 2, "29,50");
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);  // on to CENA2
+        QCoreApplication::processEvents();
+        editor = TypeIntoCell(1, 3, "31.25");
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ClickButton(ui::nbPost);
+        QCOMPARE(dialogs_.Calls().size(), std::size_t(1));
+        QCOMPARE(DM().TIzby.State(), db::dsBrowse);
+        QCOMPARE(Cell(1, 2), QString("29,5"));
+        QCOMPARE(Stored(room.c_str(), "CENA1"), 29.5);
+        QCOMPARE(Stored(room.c_str(), "CENA2"), 31.25);
+    }
+
+    // A number cell takes as many characters as its field holds.
+    void aNumberCellTakesAtMostItsFieldsWidth() {
+        ShowRooms();
+        QLineEdit* editor = TypeIntoCell(0, 1, "123");
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("12"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ClickButton(ui::nbPost);
+        QVERIFY(dialogs_.Calls().empty());
+        QCOMPARE(Cell(0, 1), QString("12"));
     }
 
     void roomsAreEditedInTheGridAndPostedByTheNavigator() {

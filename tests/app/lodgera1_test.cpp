@@ -14,7 +14,9 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
+#include "app/LodgeraDM.h"
 #include "app/Startup.h"
+#include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
@@ -53,7 +55,7 @@ class TLodgera1Test : public QObject {
 
 private slots:
     void init() {
-        dialogs_.ClearCalls();
+        dialogs_ = TFakeDialogs();  // no answer left over from a test before
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -173,6 +175,83 @@ private slots:
         QTest::mouseClick(Main().findChild<QToolButton*>("tbKoniec"), Qt::LeftButton);
         QVERIFY(!Main().isVisible());
         QCOMPARE(dialogs_.Calls().size(), size_t{3});
+    }
+
+    // Closing the program with a changed guest: "Uložiť zmeny?" first, then the close
+    // question; Cancel keeps the program without the second question.
+    void closingTheProgramSettlesAPendingEditFirst() {
+        const struct {
+            TModalResult save, quit;
+            std::vector<std::string> asked;
+            bool running;
+            db::TDataSetState state;
+        } cases[] = {
+            {TModalResult::mrYes, TModalResult::mrYes, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, false, db::dsBrowse},
+            {TModalResult::mrNo, TModalResult::mrNo, {"Uložiť zmeny?", "Skutočne ukončiť program?"}, true, db::dsBrowse},
+            {TModalResult::mrCancel, TModalResult::mrYes, {"Uložiť zmeny?"}, true, db::dsInsert},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            Trigger("Knihahost1");
+            const std::int64_t before = objects_->DM->THostia.RecordCount();
+            objects_->DM->THostia.Append();
+            dialogs_.QueueAnswer(c.save);
+            dialogs_.QueueAnswer(c.quit);
+            Trigger("Koniec1");
+            std::vector<std::string> asked;
+            for (const auto& call : dialogs_.Calls()) asked.push_back(call.Text);
+            QCOMPARE(asked, c.asked);
+            QCOMPARE(Main().isVisible(), c.running);
+            QCOMPARE(objects_->DM->THostia.State(), c.state);
+            QCOMPARE(objects_->DM->THostia.RecordCount(), before + (c.save == TModalResult::mrYes ? 1 : 0));
+        }
+    }
+
+    // Choosing the other window asks about the edit of the one in front; Cancel stays.
+    void choosingAnotherWindowSettlesThePendingEdit() {
+        Trigger("Knihahost1");
+        const std::int64_t before = objects_->DM->THostia.RecordCount();
+        objects_->DM->THostia.Append();
+        dialogs_.QueueAnswer(TModalResult::mrCancel);
+        Trigger("Rezervcie1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
+        QCOMPARE(dialogs_.Calls()[0].Text, std::string("Uložiť zmeny?"));
+        QCOMPARE(TopAtCentre(), objects_->HostiaForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsInsert);
+
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        QTest::mouseClick(Main().findChild<QToolButton*>("tbRezervacie"), Qt::LeftButton);
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+        QCOMPARE(objects_->DM->THostia.State(), db::dsBrowse);
+        QCOMPARE(objects_->DM->THostia.RecordCount(), before);
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
+    }
+
+    // A window chosen again while it is shown lists what other programs wrote meanwhile.
+    void choosingAShownWindowAgainShowsCurrentData() {
+        Trigger("Knihahost1");
+        Trigger("Rezervcie1");
+        auto* guests = objects_->HostiaForm->findChild<ui::TDBGrid*>("DBgHostia");
+        auto* reservations = objects_->ReserveForm->findChild<ui::TDBGrid*>("DBGridReserve");
+        const int guestRows = guests->model()->rowCount();
+        const int reservationRows = reservations->model()->rowCount();
+        for (const char* table : {"HOSTIA.DBF", "RESERVE.DBF"}) {
+            storage::TDbf other("other");
+            other.SetFilePath(tables_.path().toStdString());
+            other.SetTableName(table);
+            other.Open();
+            other.Append();
+            other.FieldByName("PRIEZVISKO").SetAsString("INÝ");
+            other.FieldByName("D_OD").SetAsDateTime(clock_.Today());
+            other.FieldByName("D_DO").SetAsDateTime(clock_.Today() + 1);
+            other.Post();
+        }
+        Trigger("Rezervcie1");
+        QCOMPARE(reservations->model()->rowCount(), reservationRows + 1);
+        Trigger("Knihahost1");
+        QCOMPARE(guests->model()->rowCount(), guestRows + 1);
+        QVERIFY(dialogs_.Calls().empty());
     }
 
     void noQuestionWhileTerminating() {

@@ -2,6 +2,7 @@
 // in a temporary folder, with drives as folders, fake dialogs and a fixed clock.
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QSettings>
 #include <QStatusBar>
@@ -16,8 +17,13 @@
 #include "app/Lodgera1.h"
 #include "app/LodgeraDM.h"
 #include "app/Startup.h"
+#include "dbctrls/DBGrid.h"
+#include "guestbook/Hostia.h"
+#include "reservations/Reserve.h"
+#include "maintenance/Backup.h"
 #include "maintenance/BackupStatus.h"
 #include "maintenance/DeleteOldData.h"
+#include "maintenance/FileCount.h"
 #include "maintenance/IndexCheck.h"
 #include "maintenance/LastBackup.h"
 #include "maintenance/Restore.h"
@@ -72,6 +78,45 @@ std::vector<std::string> IndexProblems(const std::string& folder) {
             for (const std::string& p : x->Check(5)) problems.push_back(p);
     return problems;
 }
+
+// Another program that holds a file open for writing (shared) until it is released.
+class TOtherProgram {
+public:
+    explicit TOtherProgram(const std::string& path) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            auto file = platform::DefaultFileSystem().Open(path, platform::TFileAccess::ReadWrite,
+                                                           platform::TFileShare::DenyNone, false);
+            char c = 1;
+            (void)!write(ready_[1], &c, 1);
+            (void)!read(release_[0], &c, 1);
+            _exit(0);
+        }
+        char c;
+        holding_ = read(ready_[0], &c, 1) == 1;
+    }
+    ~TOtherProgram() { Release(); }
+    TOtherProgram(const TOtherProgram&) = delete;
+    TOtherProgram& operator=(const TOtherProgram&) = delete;
+
+    bool Holding() const { return holding_; }
+    void Release() {
+        if (child_ <= 0) return;
+        char c = 0;
+        (void)!write(release_[1], &c, 1);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = 0;
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    }
+
+private:
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
 
 }  // namespace
 
@@ -244,7 +289,7 @@ private slots:
         QVERIFY(!DM().THostia.Active());
     }
 
-    void backupDeclinedOrWithoutRemovableDriveEndsSilently() {
+    void backupDeclinedEndsSilentlyAndWithoutRemovableDriveSaysSo() {
         AddDrive('A', TDriveType::Removable);
         AddDrive('E', TDriveType::Removable);
         DM().THostia.Open();
@@ -256,11 +301,13 @@ private slots:
         QVERIFY(QDir(Medium('E')).isEmpty());
         QVERIFY(DM().THostia.Active());  // nothing copied, nothing closed
 
+        // Without a removable drive the backup says so (the fixed C: is never offered).
         drives_->Remove('A');
         drives_->Remove('E');
         dialogs_.ClearCalls();
         Choose("Zalohovanie1");
-        QVERIFY(dialogs_.Calls().empty());  // the fixed C: is never offered
+        QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage), std::vector<std::string>{ui::NoRemovableDriveMessage});
+        QCOMPARE(dialogs_.Calls().size(), size_t{1});
     }
 
     void backupReplacesAnOlderBackupAndRemembersTheDay() {
@@ -336,7 +383,7 @@ private slots:
         QCOMPARE(dialogs_.Calls()[0].Text, std::string("Disk:"));
         QCOMPARE(dialogs_.Calls()[0].Initial, std::string("A"));
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
-                 std::vector<std::string>{"1 súbory boli obnovené zo zálohy\n" + kept.toStdString()});
+                 std::vector<std::string>{"1 súbor bol obnovený zo zálohy\n" + kept.toStdString()});
         QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), before);
         QCOMPARE(ReadFile(Tables() + "IZBY.DBF"), izby);
         QCOMPARE(QDir(kept).entryList(QDir::Files), QStringList{"HOSTIA.DBF"});
@@ -348,7 +395,7 @@ private slots:
         dialogs_.QueueInput("e");
         Choose("Obnovenie1");
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
-                 std::vector<std::string>{"1 súbory boli obnovené zo zálohy\n" + kept.toStdString() + "_2"});
+                 std::vector<std::string>{"1 súbor bol obnovený zo zálohy\n" + kept.toStdString() + "_2"});
     }
 
     void restoreReadsOnlyFromARemovableDriveLetter() {
@@ -366,7 +413,12 @@ private slots:
             dialogs_.ClearCalls();
             dialogs_.QueueInput(typed);
             Choose("Obnovenie1");
-            QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage), std::vector<std::string>{"0 súbory boli obnovené zo zálohy"});
+            const std::string why =
+                typed.size() == 1 ? "Disk " + std::string(1, static_cast<char>(std::toupper(typed[0]))) +
+                                        ": nie je pripojený vymeniteľný disk. Pripojte disk so zálohou a skúste to znova."
+                                  : "„" + typed + "“ nie je písmeno disku. Zadajte len písmeno, napríklad E.";
+            QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
+                     std::vector<std::string>{"0 súborov bolo obnovených zo zálohy\n" + why});
             QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), hostia);
         }
         QCOMPARE(QDir(Tables()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
@@ -417,7 +469,7 @@ private slots:
         dialogs_.QueueInput("E");
         Choose("Obnovenie1");
         QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage).size(), size_t{1});
-        QVERIFY(Texts(TFakeDialogs::TKind::ShowMessage)[0].starts_with("1 súbory boli obnovené zo zálohy\n"));
+        QVERIFY(Texts(TFakeDialogs::TKind::ShowMessage)[0].starts_with("1 súbor bol obnovený zo zálohy\n"));
         QVERIFY(IndexProblems(tables).empty());
         // Read in the order of the index: every reservation of the table once.
         DM().TReserve.Open();
@@ -427,6 +479,123 @@ private slots:
         DM().TReserve.Close();
         QCOMPARE(ordered.size(), Surnames("RESERVE.DBF").size());
         QCOMPARE(ordered.size(), backedUp.size() + 1);
+    }
+
+    // --- Messages with a count ---------------------------------------------------------
+
+    void countMessagesUseTheSlovakPlural() {
+        const struct {
+            int count;
+            const char *saved, *restored;
+        } cases[] = {
+            {0, "0 súborov bolo uložených na disk E", "0 súborov bolo obnovených zo zálohy"},
+            {1, "1 súbor bol uložený na disk E", "1 súbor bol obnovený zo zálohy"},
+            {2, "2 súbory boli uložené na disk E", "2 súbory boli obnovené zo zálohy"},
+            {4, "4 súbory boli uložené na disk E", "4 súbory boli obnovené zo zálohy"},
+            {5, "5 súborov bolo uložených na disk E", "5 súborov bolo obnovených zo zálohy"},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(ui::SavedFilesMessage(c.count, 'E'), std::string(c.saved));
+            QCOMPARE(ui::RestoredFilesMessage(c.count), std::string(c.restored));
+        }
+    }
+
+    // --- Restore that replaces nothing --------------------------------------------------
+
+    void restoreThatReplacesNothingSaysWhy() {
+        FillDemo();
+        AddDrive('E', TDriveType::Removable);
+        dialogs_.QueueInput("E");
+        Choose("Obnovenie1");
+        QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
+                 std::vector<std::string>{"0 súborov bolo obnovených zo zálohy\nNa disku E: nie sú súbory zálohy "
+                                          "(HOSTIA.DBF, IZBY.DBF, RESERVE.DBF, RESERVE.MDX)."});
+
+        // The files are there, but not one can be copied.
+        for (const char* name : SetNames) QFile::copy(Tables() + name, Medium('E') + name);
+        faulty_->State().FailFile = [](const std::string& path) { return path.ends_with(".~cp"); };
+        const QByteArray hostia = ReadFile(Tables() + "HOSTIA.DBF");
+        dialogs_.ClearCalls();
+        dialogs_.QueueInput("e");
+        Choose("Obnovenie1");
+        const std::vector<std::string> shown = Texts(TFakeDialogs::TKind::ShowMessage);
+        QCOMPARE(shown.size(), size_t{1});
+        QVERIFY2(shown[0].starts_with("0 súborov bolo obnovených zo zálohy\nSúbory zálohy sa nepodarilo skopírovať "
+                                      "z disku E:."),
+                 shown[0].c_str());
+        QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), hostia);
+    }
+
+    // A table that another program holds open refuses the whole restore before any file
+    // is touched; once the program has gone the same restore replaces all four files.
+    void restoreRefusedWhileAnotherProgramHoldsATableOpen() {
+        FillDemo();
+        AddDrive('E', TDriveType::Removable);
+        for (const char* name : SetNames) QFile::copy(Tables() + name, Medium('E') + name);
+        AddStays("HOSTIA.DBF", {{"NOVÝ", "14.6.2016"}});  // the working guest book differs from the backup
+        const QByteArray hostia = ReadFile(Tables() + "HOSTIA.DBF");
+        {
+            TOtherProgram other((Tables() + "RESERVE.DBF").toStdString());
+            QVERIFY(other.Holding());
+            dialogs_.QueueInput("E");
+            Choose("Obnovenie1");
+            QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage),
+                     std::vector<std::string>{"0 súborov bolo obnovených zo zálohy\nTabuľku RESERVE.DBF má otvorenú iný "
+                                              "program. Zatvorte ho a obnovte zálohu znova."});
+            QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), hostia);
+            QCOMPARE(QDir(Tables()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+            QVERIFY(Texts(TFakeDialogs::TKind::MessageBox).empty());  // no error of the index check
+        }
+        dialogs_.ClearCalls();
+        dialogs_.QueueInput("E");
+        Choose("Obnovenie1");
+        QCOMPARE(Texts(TFakeDialogs::TKind::ShowMessage).size(), size_t{1});
+        QVERIFY(Texts(TFakeDialogs::TKind::ShowMessage)[0].starts_with("4 súbory boli obnovené zo zálohy\n"));
+        QCOMPARE(ReadFile(Tables() + "HOSTIA.DBF"), ReadFile(Medium('E') + "HOSTIA.DBF"));
+    }
+
+    // --- Windows after a maintenance command ---------------------------------------------
+
+    // Each command closes the tables; the guest book and the reservations, both shown,
+    // list their records again, the calendar is filled, and "Nová" works.
+    void shownWindowsShowTheirDataAgainAfterEachCommand() {
+        const char* commands[] = {"Zalohovanie1", "Obnovenie1", "Mazaniestarychdat1"};
+        for (const char* command : commands) {
+            cleanup();
+            init();
+            FillDemo();
+            AddDrive('E', TDriveType::Removable);
+            for (const char* name : SetNames) QFile::copy(Tables() + name, Medium('E') + name);
+            Choose("Knihahost1");
+            Choose("Rezervcie1");
+            auto rows = [&](ui::TDBGrid* grid) { return grid->model()->rowCount(); };
+            auto* guests = objects_->HostiaForm->findChild<ui::TDBGrid*>("DBgHostia");
+            auto* reservations = objects_->ReserveForm->findChild<ui::TDBGrid*>("DBGridReserve");
+            auto* calendar = objects_->ReserveForm->findChild<ui::TStringGrid*>("Grid");
+            auto letters = [&] {
+                QString all;
+                for (int row = 2; row < calendar->RowCount(); ++row)
+                    for (int col = 1; col < calendar->ColCount(); ++col) all += calendar->Cells(col, row);
+                return all;
+            };
+            const int guestRows = rows(guests), reservationRows = rows(reservations);
+            const QString drawn = letters();
+            QVERIFY(guestRows > 0 && reservationRows > 0 && !drawn.isEmpty());
+
+            dialogs_.QueueAnswer(TModalResult::mrYes);  // the backup's drive
+            dialogs_.QueueInput(std::string(command) == "Obnovenie1" ? "E" : "100");
+            dialogs_.QueueInput("100");
+            Choose(command);
+            QVERIFY2(!DM().THostia.Exclusive && DM().THostia.Active(), command);
+            QCOMPARE(rows(guests), guestRows);
+            QCOMPARE(rows(reservations), reservationRows);
+            QCOMPARE(letters(), drawn);
+            for (const auto& call : dialogs_.Calls()) QVERIFY2(call.Icon != platform::TMsgDlgType::Error, call.Text.c_str());
+
+            QTest::mouseClick(objects_->ReserveForm->findChild<QPushButton*>("BitBtnNova"), Qt::LeftButton);
+            QCOMPARE(DM().TReserve.State(), db::dsInsert);
+            DM().TReserve.Cancel();
+        }
     }
 
     // --- Deleting old data ------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The field-bound input against real tables: showing the current record, typing that
 // starts editing, letter case, width, the date mask, and handing the text to the field.
 #include <QAccessible>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -8,6 +9,8 @@
 #include "dbctrls/DBEdit.h"
 #include "FieldControlsFixture.h"
 #include "platform/convert.h"
+#include "platform/fake_dialogs.h"
+#include "platform/qt/guarded.h"
 #include "platform/formatsettings.h"
 
 using namespace lodgera;
@@ -178,15 +181,16 @@ private slots:
 
     void invalidDateKeepsTheRecordInEditing() {
         auto e = Edit("D_NAR");
+        e->setAccessibleName(QStringLiteral("Dátum nar."));
         e->SetEditMask("90/90/0099;1;_");
         QVERIFY(testing::ShowFocused(*e));
         e->setCursorPosition(0);
         QTest::keyClicks(e.get(), "3102");
-        QVERIFY_THROWS_EXCEPTION(platform::EConvertError, hostia_->Post());
+        QVERIFY_THROWS_EXCEPTION(db::EDatabaseError, hostia_->Post());
         try {
             hostia_->Post();
-        } catch (const platform::EConvertError& error) {
-            QCOMPARE(error.what(), std::string("Invalid date"));
+        } catch (const db::EDatabaseError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("„31.02.2016“ nie je platný dátum. Opravte pole „Dátum nar.“."));
         }
         QCOMPARE(hostia_->State(), db::dsEdit);
         QCOMPARE(e->Text(), "31.02.2016");
@@ -210,8 +214,8 @@ private slots:
         QVERIFY(testing::ShowFocused(n1));
         QTest::keyClicks(&n1, "a");
         QCOMPARE(reserve->State(), db::dsBrowse);  // a refused key does not start editing
-        QTest::keyClicks(&n1, "x3.");
-        QCOMPARE(n1.text(), "23");
+        QTest::keyClicks(&n1, "x3.4");
+        QCOMPARE(n1.text(), "23");  // as many characters as the field holds
         QVERIFY(testing::ShowFocused(cena));
         cena.selectAll();
         const QString decimal(QChar::fromLatin1(platform::FormatSettings().DecimalSeparator));
@@ -221,6 +225,91 @@ private slots:
         reserve->Post();
         QCOMPARE(reserve->FieldByName("N1").AsInteger(), 23);
         QCOMPARE(reserve->FieldByName("CENA").AsFloat(), -125.0);
+        // A decimal comma and a decimal point both do.
+        for (const char* typed : {"29,5", "29.5"}) {
+            cena.selectAll();
+            QTest::keyClicks(&cena, typed);
+            QCOMPARE(cena.text(), QString(typed));
+            reserve->Post();
+            QCOMPARE(reserve->FieldByName("CENA").AsFloat(), 29.5);
+        }
+    }
+
+    // A refused value: saving reports it with the input's caption and keeps the record in
+    // editing; a press on the window's discard button then drops it without a word (no
+    // second report as the input loses the focus), and later edits save. Leaving the input
+    // for another one reports it too and gives the focus back.
+    void aRefusedValueIsNamedByItsCaptionAndDiscardingDropsIt_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("good");
+        QTest::newRow("whole number") << "N1" << "-" << "„-“ nie je celé číslo. Opravte pole „Dospelý“." << "3";
+        QTest::newRow("number") << "CENA" << "1e" << "„1e“ nie je číslo. Opravte pole „Dospelý“." << "12,5";
+        QTest::newRow("too wide") << "CENA" << "1234567890"
+                                  << "Číslo „1234567890“ sa do poľa „Dospelý“ nezmestí: pole berie čísla od "
+                                     "-999999,99 do 9999999,99."
+                                  << "1.25";
+        QTest::newRow("date") << "D_OD" << "31.2.2016" << "„31.2.2016“ nie je platný dátum. Opravte pole „Dospelý“."
+                              << "1.3.2016";
+    }
+    void aRefusedValueIsNamedByItsCaptionAndDiscardingDropsIt() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, good);
+        auto reserve = tables_->Open("RESERVE.DBF");
+        AddRecord(*reserve, {{"N1", "2"}, {"CENA", "78"}, {"D_OD", "1.2.2016"}});
+        db::TDataSource source(reserve.get());
+        platform::TFakeDialogs dialogs;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new TDBEdit;
+        auto* other = new TDBEdit;
+        auto* zapis = new QPushButton(QStringLiteral("&Zapíš"));
+        auto* nezapis = new QPushButton(QStringLiteral("&Nezapíš"));
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, other, zapis, nezapis}) layout->addWidget(w);
+        edit->setAccessibleName(QStringLiteral("Dospelý"));
+        edit->SetDialogs(&dialogs);
+        edit->SetDataSource(&source);
+        edit->SetDataField(field.toStdString());
+        other->SetDataSource(&source);
+        other->SetDataField("MENO");
+        connect(zapis, &QPushButton::clicked, &window, ui::Guarded(dialogs, [&] { reserve->Post(); }));
+        connect(nezapis, &QPushButton::clicked, &window, ui::Guarded(dialogs, [&] { reserve->Cancel(); }));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString stored = edit->text();
+
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed.toLatin1());
+        QTest::mouseClick(zapis, Qt::LeftButton);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(dialogs.Calls()[0].Text), message);
+        QCOMPARE(reserve->State(), db::dsEdit);
+        QCOMPARE(edit->text(), typed);
+        QTest::mouseClick(nezapis, Qt::LeftButton);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(reserve->State(), db::dsBrowse);
+        QCOMPARE(edit->text(), stored);
+
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed.toLatin1());
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(dialogs.Calls()[1].Text), message);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), typed);
+        QTest::keyClicks(edit, good.toLatin1());
+        QTest::mouseClick(zapis, Qt::LeftButton);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(2));
+        QCOMPARE(reserve->State(), db::dsBrowse);
+        auto check = tables_->Open("RESERVE.DBF");
+        check->Last();
+        QCOMPARE(QString::fromStdString(check->FieldByName(field.toStdString()).AsString()), edit->text());
+        QVERIFY(edit->text() != stored);
     }
 
     void accessibleNameAndValue() {

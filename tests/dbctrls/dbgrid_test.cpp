@@ -250,23 +250,13 @@ private slots:
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 5, "MENO"), std::string("Ab"));
         QCOMPARE(Text(*grid_, 4, 1), QString("Ab"));
 
-        // A date that is no date: the field's error in the grid's error box, the cell shows
-        // the stored date again and the record stays in editing.
-        platform::TFakeDialogs dialogs;
-        grid_->SetDialogs(&dialogs);
+        // A date that is no date: the field's error (the application's error box), and the
+        // record stays in editing. (What the editor's Enter hands over, given directly:
+        // an exception thrown through Qt's event delivery is for the application object.)
         ClickRow(6, 2);
-        QTest::keyClicks(grid_.get(), "x");
-        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
-        QCOMPARE(dialogs.Calls()[0].Icon, platform::TMsgDlgType::Error);
-        QCOMPARE(dialogs.Calls()[0].Text, std::string("\"x\" is not a valid date format"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, grid_->model()->setData(grid_->model()->index(6, 2), "x"));
         QCOMPARE(guests_->State(), db::dsEdit);
-        QCOMPARE(Text(*grid_, 6, 2), QString("7.1.2016"));
         guests_->Cancel();
-        grid_->SetDialogs(nullptr);
         QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 7, "D_OD"), std::string("7.1.2016"));
 
         // Esc outside a cell editor drops the record's changes.
@@ -276,6 +266,37 @@ private slots:
         QTest::keyClick(grid_.get(), Qt::Key_Escape);
         QCOMPARE(guests_->State(), db::dsBrowse);
         QCOMPARE(Text(*grid_, 8, 1), QString("Jan"));
+    }
+
+    // A refused text keeps its editor and its row (moving on reports it, once), until Esc
+    // drops the record's changes; the grid then edits and posts again.
+    void aRefusedCellKeepsItsRowUntilEscDropsTheChanges() {
+        platform::TFakeDialogs dialogs;
+        OpenGrid();
+        grid_->SetDialogs(&dialogs);
+        ClickRow(3, 2);
+        QTest::keyClicks(grid_.get(), "x");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(dialogs.Calls()[0].Text, std::string("„x“ nie je platný dátum. Opravte pole „Príchod“."));
+        QCOMPARE(grid_->currentIndex().row(), 3);
+        QCOMPARE(CurrentSurname(), QString("HOST00003"));
+        QCOMPARE(guests_->State(), db::dsEdit);
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(guests_->State(), db::dsBrowse);
+        QCOMPARE(Text(*grid_, 3, 2), QString("4.1.2016"));
+
+        ClickRow(3, 1);
+        QTest::keyClicks(grid_.get(), "E");
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(grid_->currentIndex().row(), 4);
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));
+        QCOMPARE(test::StoredText(*tables_, "HOSTIA.DBF", 4, "MENO"), std::string("E"));
     }
 
     void readOnlyCellsTakeNoTyping() {

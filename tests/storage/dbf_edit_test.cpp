@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/fault_file.h"
 #include "storage/dbf.h"
 #include "storage/dbf_dbffile.h"
+#include "storage/editjournal.h"
 #include "storage/recordreadahead.h"
 #include "dbf_testtable.h"
 
@@ -162,6 +165,70 @@ TEST_F(DbfEdit, AnotherProcessHoldingTheLockRefusesEditAndDeleteAtOnce) {
     t_->Edit();  // free again
     t_->Cancel();
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// Another process deletes a record that this dataset still shows: through the engine before
+// the edit starts (it honours the locks), or by writing the deletion flag past the lock of
+// an edit under way (as a program that takes no locks). Neither the edit nor the write-back
+// goes on, a delete has nothing left to do, and the table and its index hold what the
+// other process left. In file order and with an index (its write-back has a journal).
+TEST_F(DbfEdit, ARecordAnotherProcessDeletedIsNeitherEditedNorWritten) {
+    t_->Close();
+    const std::string mdx = dir_.Path("HOSTIA.MDX");
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "file order");
+        WriteTable();
+        auto on = [&](const char* name) {
+            auto d = DbfOn(path_, name);
+            if (indexed) {
+                d->IndexDefs().Add("D_OD", "DTOS(D_OD)", {ixExpression});
+                d->SetIndexName("D_OD");
+            }
+            d->Open();
+            return d;
+        };
+        auto view = on("THostia");  // on record 1, NOVAK
+        const auto files = [&] { return ReadBytes(path_) + (indexed ? ReadBytes(mdx) : ""); };
+
+        ASSERT_EQ(InChild([&] {
+                      on("other")->Delete();
+                      return 0;
+                  }),
+                  0);
+        const std::string deleted = files();
+        ASSERT_EQ(deleted[225], '*');
+        EXPECT_THROW(view->Edit(), EDbfRecordDeleted);
+        EXPECT_EQ(view->State(), db::dsBrowse);
+        EXPECT_EQ(Surname(*view), "NOVAK");  // the view as it was
+        EXPECT_TRUE(view->ActiveRecordDeletedByOther());
+        view->Delete();
+        EXPECT_EQ(Surname(*view), "HORVATH");
+        EXPECT_FALSE(view->ActiveRecordDeletedByOther());
+        EXPECT_EQ(files(), deleted);
+
+        view->Edit();  // record 3, locked
+        view->FieldByName("MENO").SetAsString("Ivo");
+        ASSERT_EQ(InChild([&] {
+                      const int fd = open(path_.c_str(), O_WRONLY);
+                      const bool written = fd >= 0 && pwrite(fd, "*", 1, 225 + 2 * 60) == 1;
+                      if (fd >= 0) close(fd);
+                      return written ? 0 : 1;
+                  }),
+                  0);
+        const std::string flagged = files();
+        EXPECT_THROW(view->Post(), EDbfRecordDeleted);
+        EXPECT_EQ(view->State(), db::dsEdit);
+        EXPECT_EQ(view->FieldByName("MENO").AsString(), "Ivo");
+        EXPECT_TRUE(view->ActiveRecordDeletedByOther());
+        EXPECT_EQ(files(), flagged);
+        EXPECT_FALSE(std::ifstream(EditJournalName(path_)).good());
+        view->Cancel();
+        EXPECT_EQ(Surname(*view), "NOVOTNY");
+        EXPECT_EQ(files(), flagged);
+        auto other = on("other");  // the lock went with the cancel
+        other->Edit();
+        other->Cancel();
+    }
 }
 
 TEST_F(DbfEdit, PostWritesBackAndAppendAddsAtTheEndWhereverTheViewIs) {
