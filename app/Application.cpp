@@ -9,8 +9,9 @@
 namespace lodgera::ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: the platform would append it to every window's title ("O aplikácií
+    // — Lodgera"); the main window's title is "Lodgera" itself.
     setApplicationName("Lodgera");
-    setApplicationDisplayName("Lodgera");
     installEventFilter(this);
 }
 

@@ -20,6 +20,8 @@
 #include "maintenance/DeleteOldData.h"
 #include "maintenance/Restore.h"
 #include "platform/qt/guarded.h"
+#include "printing/Calibration.h"
+#include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 
@@ -51,12 +53,20 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     }
 }
 
-TLodgera1Form::~TLodgera1Form() = default;
+TLodgera1Form::~TLodgera1Form() { dm_.ShowGuestBook = nullptr; }
 
 void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby) {
     hostia_ = hostia;
     reserve_ = reserve;
     izby_ = izby;
+    // A reservation copied into the guest book is completed there; a question about the
+    // window left that is answered Cancel keeps it in front, and nothing is copied.
+    dm_.ShowGuestBook = [this] {
+        Knihahost1Click();
+        if (!hostia_ || client_->Front() != hostia_) return false;
+        hostia_->FocusSurname();
+        return true;
+    };
 }
 
 QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QString& caption,
@@ -82,6 +92,11 @@ void TLodgera1Form::CreateMenu() {
     AddAction(system, "Obnovenie1", QStringLiteral("Obnovenie zo zálohy"), &TLodgera1Form::Obnovenie1Click);
     AddAction(system, "Mazaniestarychdat1", QStringLiteral("Mazanie starých dát"),
               &TLodgera1Form::Mazaniestarychdat1Click);
+    system->addSeparator()->setObjectName("N3");
+    AddAction(system, "Kalibraciatlaciarne1", QStringLiteral("&Kalibrácia tlačiarne"),
+              &TLodgera1Form::Kalibraciatlaciarne1Click);
+    AddAction(system, "Kalibracnastrana1", QStringLiteral("&Tlač kalibračnej strany"),
+              &TLodgera1Form::Kalibracnastrana1Click);
     system->addSeparator()->setObjectName("N2");
     AddAction(system, "Oaplikaci1", QStringLiteral("O aplikácií"), &TLodgera1Form::Oaplikaci1Click);
     AddAction(bar, "Koniec1", QStringLiteral("&Koniec"), &TLodgera1Form::Koniec1Click);
@@ -225,6 +240,15 @@ void TLodgera1Form::Mazaniestarychdat1Click() {
     if (!SettleEdits()) return;
     RunGuarded(dialogs_, [&] { DeleteOldData(dm_, dialogs_); });
     ShowCurrentData();
+}
+
+// The printer's calibration for the registration form, and its millimetre test page.
+void TLodgera1Form::Kalibraciatlaciarne1Click() {
+    RunGuarded(dialogs_, [this] { printing::EditCalibration(dialogs_); });
+}
+
+void TLodgera1Form::Kalibracnastrana1Click() {
+    RunGuarded(dialogs_, [] { printing::TlacKalibracnejStrany(); });
 }
 
 void TLodgera1Form::Oaplikaci1Click() {

@@ -69,6 +69,8 @@ private:
     void Zalohovanie1Click();
     void Obnovenie1Click();
     void Mazaniestarychdat1Click();
+    void Kalibraciatlaciarne1Click();
+    void Kalibracnastrana1Click();
     void Oaplikaci1Click();
 
     TDM& dm_;

@@ -1,5 +1,7 @@
 #include "platform/fake_printer.h"
 
+#include <cmath>
+
 namespace lodgera::platform {
 
 TCanvas& TFakePrinter::Canvas() {
@@ -9,6 +11,13 @@ TCanvas& TFakePrinter::Canvas() {
 
 TFakePrinter::TPage& TFakePrinter::CurrentPage() { return documents_.back().Pages.back(); }
 
+void TFakePrinter::DoSetPaperSize(TPaperSize size) {
+    const TRect margins{work_.Left, work_.Top, paper_.Right - work_.Right, paper_.Bottom - work_.Bottom};
+    paper_ = {0, 0, static_cast<std::int32_t>(std::lround(size.WidthMm * xDpi_ / 25.4)),
+              static_cast<std::int32_t>(std::lround(size.HeightMm * yDpi_ / 25.4))};
+    work_ = {margins.Left, margins.Top, paper_.Right - margins.Right, paper_.Bottom - margins.Bottom};
+}
+
 void TFakePrinter::DoBeginDoc() {
     canvas_.Font = TFont{};
     canvas_.Pen = TPen{};
@@ -16,6 +25,8 @@ void TFakePrinter::DoBeginDoc() {
     TDocument doc;
     doc.Title = Title();
     doc.Orientation = Orientation();
+    doc.Paper = paper_;
+    doc.Work = work_;
     doc.Pages.emplace_back();
     documents_.push_back(std::move(doc));
 }

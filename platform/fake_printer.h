@@ -1,6 +1,7 @@
 // A printer for tests: records every document, page and drawing call with the canvas
-// state at the call. Its resolution, paper and work rectangles are set by the test;
-// SetInstalled(false) makes it behave as when no printer is installed.
+// state at the call. Its resolution, paper and work rectangles are set by the test (the
+// printer's default paper); SetPaperSize selects another size with the same unprintable
+// margins. SetInstalled(false) makes it behave as when no printer is installed.
 #pragma once
 
 #include <string>
@@ -28,6 +29,7 @@ public:
     struct TDocument {
         std::string Title;
         TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
+        TRect Paper, Work;  // the sheet it was printed on
         std::vector<TPage> Pages;
         bool Ended = false;    // EndDoc sent it
         bool Aborted = false;
@@ -35,6 +37,8 @@ public:
 
     // An A4 sheet at 600 pixels per inch: 210 x 297 mm.
     static constexpr TRect A4At600{0, 0, 4961, 7016};
+    // A Letter sheet at 600 pixels per inch: 8.5 x 11 inches.
+    static constexpr TRect LetterAt600{0, 0, 5100, 6600};
 
     // 600 pixels per inch on an A4 sheet without margins.
     TFakePrinter() = default;
@@ -57,6 +61,7 @@ public:
 
 protected:
     bool HasDevice() const override { return installed_; }
+    void DoSetPaperSize(TPaperSize size) override;
     void DoBeginDoc() override;
     void DoNewPage() override;
     void DoEndDoc() override;

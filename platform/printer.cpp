@@ -19,6 +19,7 @@ public:
 
 protected:
     bool HasDevice() const override { return false; }
+    void DoSetPaperSize(TPaperSize) override {}
     void DoBeginDoc() override {}
     void DoNewPage() override {}
     void DoEndDoc() override {}

@@ -35,6 +35,14 @@ struct TRect {
 
 enum class TPrinterOrientation { poPortrait, poLandscape, poReversePortrait, poReverseLandscape };
 
+// A paper size in millimetres, as the sheet stands in portrait.
+struct TPaperSize {
+    double WidthMm = 0, HeightMm = 0;
+    bool operator==(const TPaperSize&) const = default;
+};
+inline constexpr TPaperSize PaperA4{210, 297};
+inline constexpr TPaperSize PaperLetter{215.9, 279.4};
+
 enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1, fsUnderline = 1u << 2, fsStrikeOut = 1u << 3 };
 using TFontStyles = unsigned;
 
@@ -100,6 +108,9 @@ public:
     virtual TPrinterOrientation Orientation() const = 0;
     // Raises EPrinter SPrinting while a document is open.
     virtual void SetOrientation(TPrinterOrientation orientation) = 0;
+    // Selects the paper of that size in place of the printer's default one; PaperRect and
+    // WorkRect describe it from then on. Raises EPrinter SPrinting while a document is open.
+    virtual void SetPaperSize(TPaperSize size) = 0;
 
     // Begin opens the first page (EPrinter SPrinting when printing already,
     // SNoDefaultPrinter without a printer); NewPage and End raise SNotPrinting when idle;

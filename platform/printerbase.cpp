@@ -7,6 +7,11 @@ void TPrinterBase::SetOrientation(TPrinterOrientation orientation) {
     orientation_ = orientation;
 }
 
+void TPrinterBase::SetPaperSize(TPaperSize size) {
+    if (printing_) throw EPrinter(SPrinting);
+    DoSetPaperSize(size);
+}
+
 void TPrinterBase::BeginDoc() {
     if (printing_) throw EPrinter(SPrinting);
     if (!HasDevice()) throw EPrinter(SNoDefaultPrinter);

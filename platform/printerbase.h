@@ -13,6 +13,7 @@ public:
     void SetTitle(std::string title) override { title_ = std::move(title); }
     TPrinterOrientation Orientation() const override { return orientation_; }
     void SetOrientation(TPrinterOrientation orientation) override;
+    void SetPaperSize(TPaperSize size) override;
     void BeginDoc() override;
     void NewPage() override;
     void EndDoc() override;
@@ -23,6 +24,8 @@ public:
 protected:
     // False when no printer is there to print on (BeginDoc then refuses).
     virtual bool HasDevice() const { return true; }
+    // Selects the paper on the device (runs only when idle).
+    virtual void DoSetPaperSize(TPaperSize size) = 0;
     // The first page opens with the document; the canvas starts with the default pen,
     // brush and font.
     virtual void DoBeginDoc() = 0;

@@ -55,6 +55,7 @@ void SaveCalibration(const std::string& printerName, TMmOffset offset) {
 }
 
 void PrintCalibrationPage(TTlaciaren& tlac, TMmOffset offset) {
+    tlac.SetPaperSize(platform::PaperA4);  // the form's sheet
     tlac.StartDocument("Kalibracia", platform::TPrinterOrientation::poPortrait);
     try {
         platform::TCanvas& canvas = tlac.Canvas();

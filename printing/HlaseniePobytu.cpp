@@ -20,6 +20,7 @@ const THlasenieRow (&HlasenieRows())[8] {
 }
 
 void PrintHlaseniePobytu(TTlaciaren& tlac, const db::TDataSet& hostia, TMmOffset offset) {
+    tlac.SetPaperSize(platform::PaperA4);
     tlac.StartDocument(HlasenieTitle, platform::TPrinterOrientation::poPortrait);
     try {
         for (const THlasenieRow& row : HlasenieRows()) {

@@ -1,5 +1,5 @@
 // The registration-of-stay form: the values of the guest book's current record printed
-// at fixed millimetre positions of a pre-printed portrait sheet, in 10 points, without
+// at fixed millimetre positions of a pre-printed A4 portrait sheet, in 10 points, without
 // captions or frames.
 #pragma once
 
@@ -20,7 +20,8 @@ const THlasenieRow (&HlasenieRows())[8];
 // Title of the print job.
 inline constexpr const char* HlasenieTitle = "Hlasenie pobytu";
 
-// Prints the form of the dataset's current record as one document: StartDocument,
+// Prints the form of the dataset's current record as one document on A4 (the printer's
+// default paper may be another): StartDocument,
 // the eight texts (each field read when its row is printed, shifted by the offset),
 // end of document. A failed print is aborted and its error raised again.
 void PrintHlaseniePobytu(TTlaciaren& tlac, const db::TDataSet& hostia, TMmOffset offset = {});

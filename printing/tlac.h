@@ -51,6 +51,7 @@ public:
     void SetTitle(std::string title) override { device_->SetTitle(std::move(title)); }
     platform::TPrinterOrientation Orientation() const override { return device_->Orientation(); }
     void SetOrientation(platform::TPrinterOrientation o) override { device_->SetOrientation(o); }
+    void SetPaperSize(platform::TPaperSize size) override { device_->SetPaperSize(size); }
     void BeginDoc() override { device_->BeginDoc(); }
     void NewPage() override { device_->NewPage(); }
     void EndDoc() override { device_->EndDoc(); }

@@ -189,7 +189,7 @@ void FillDemoTables(const std::string& folder, platform::TDateTime today) {
             // party with children a child of the right age (under 18).
             if (od <= today) {
                 platform::TDateTime born = od - (19 + dice.Below(55)) * 365.25 - dice.Below(365);
-                if (!withoutBirthDate && p.Stat[0] == 'C') {
+                if (!withoutBirthDate && std::string(p.Stat) == "ČR") {
                     born = 0;  // one guest gave no date of birth
                     withoutBirthDate = true;
                 }

@@ -1,6 +1,7 @@
 // lodgera-tables: creates the program's three tables in a folder when they are missing,
 // and with --demo fills newly created tables with a small guest house.
 //   lodgera-tables FOLDER [--demo] [--today YYYY-MM-DD]
+//   lodgera-tables --help
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,10 +14,24 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: lodgera-tables FOLDER [--demo] [--today YYYY-MM-DD]\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: lodgera-tables FOLDER [--demo] [--today YYYY-MM-DD]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs("Creates the program's tables HOSTIA.DBF, IZBY.DBF and RESERVE.DBF (with RESERVE.MDX) in\n"
+               "FOLDER when they are missing; tables that are there are left alone.\n"
+               "  --demo               fill the tables it creates with the demo guest house\n"
+               "  --today YYYY-MM-DD   the day the demo data are laid around (default: today)\n",
+               stdout);
+    return 0;
+}
+
+bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
 bool ParseDay(const char* text, lodgera::platform::TDateTime& day) {
     int y = 0, m = 0, d = 0;
@@ -28,7 +43,10 @@ bool ParseDay(const char* text, lodgera::platform::TDateTime& day) {
 
 int main(int argc, char** argv) {
     using namespace lodgera;
-    if (argc < 2) return Usage();
+    for (int i = 1; i < argc; ++i)
+        if (IsHelp(argv[i])) return Help();
+    // An option in the folder's place is a slip, not a folder to create.
+    if (argc < 2 || argv[1][0] == '-') return Usage();
     const std::string folder = argv[1];
     bool demo = false;
     platform::TDateTime today = platform::TSystemClock().Today();

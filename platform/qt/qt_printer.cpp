@@ -58,6 +58,16 @@ TRect TQtPrinter::WorkRect() const {
     return ToRect(layout.paintRectPixels(XDpi()));
 }
 
+void TQtPrinter::DoSetPaperSize(TPaperSize size) {
+    // A size the printer knows by name (A4, Letter) is matched to it, so that the driver
+    // selects its own paper and margins.
+    const QPageSize page(QSizeF(size.WidthMm, size.HeightMm), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    if (!printer_->setPageSize(page) && hasDevice_)
+        throw EPrinter("Tlačiareň " + PrinterName() + " nemá papier " + page.name().toStdString() +
+                       "; vyberte tlačiareň, ktorá ho má.");
+}
+
 void TQtPrinter::ApplyOrientation() {
     const bool landscape = Orientation() == TPrinterOrientation::poLandscape ||
                            Orientation() == TPrinterOrientation::poReverseLandscape;

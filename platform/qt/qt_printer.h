@@ -34,6 +34,7 @@ public:
 
 protected:
     bool HasDevice() const override { return hasDevice_; }
+    void DoSetPaperSize(TPaperSize size) override;
     void DoBeginDoc() override;
     void DoNewPage() override;
     void DoEndDoc() override;

@@ -37,6 +37,10 @@ void DrawPage(const TBuiltReport& report, const TBuiltPage& page, platform::TCan
 
 void PrintReport(const TBuiltReport& report, platform::IPrinter& printer) {
     printer.SetTitle(report.Title);
+    // The report's own paper, not the printer's default one: on another size the footer
+    // and the last rows would fall off the sheet.
+    printer.SetPaperSize({std::min(report.PaperWidthMm, report.PaperHeightMm),
+                          std::max(report.PaperWidthMm, report.PaperHeightMm)});
     printer.SetOrientation(report.Orientation);
     printer.BeginDoc();
     try {

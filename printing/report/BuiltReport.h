@@ -41,8 +41,8 @@ struct TBuiltReport {
 void DrawPage(const TBuiltReport& report, const TBuiltPage& page, platform::TCanvas& canvas, double dpiX,
               double dpiY, int originX = 0, int originY = 0);
 
-// Prints the pages (all of them, one copy) as one document on the printer; a failure
-// aborts the document and is raised again.
+// Prints the pages (all of them, one copy) as one document on the printer, on the
+// report's paper and orientation; a failure aborts the document and is raised again.
 void PrintReport(const TBuiltReport& report, platform::IPrinter& printer);
 
 // A built report in a file of its own format, and back. Loading raises EReportError

@@ -103,17 +103,32 @@ private:
     // Lays the band out into scratch_ with positions from the band's top; its height in mm.
     double Layout(const TBoundBand& band) {
         scratch_.clear();
-        double height = tmpl_.YToMm(band.Band->Height);
+        following_.clear();
+        const double designed = tmpl_.YToMm(band.Band->Height);
+        double textsBottom = 0, designedTextsBottom = 0;
         for (const TBoundObject& b : band.Objects) {
             const TReportObject& obj = *b.Object;
             if (obj.Kind == TReportObject::TKind::Line) {
+                if (obj.Flags & tfStretch) following_.push_back(scratch_.size());
                 layout_.AddLine(obj, scratch_);
                 continue;
             }
             const std::string text = calc_.EvalText(b.Parts, obj.DatePattern);
-            const double bottom = layout_.AddText(obj, text, b.Font, b.Measure, scratch_);
-            if (band.Band->Stretch) height = std::max(height, bottom);
+            textsBottom = std::max(textsBottom, layout_.AddText(obj, text, b.Font, b.Measure, scratch_));
+            designedTextsBottom = std::max(designedTextsBottom, tmpl_.YToMm(obj.Top + obj.Height));
         }
+        // A band that grows keeps the room its design leaves under the texts, and the lines
+        // that follow it move by as much: a separator stays as far under the grown texts.
+        double height = designed;
+        if (band.Band->Stretch)
+            height = std::max(designed, textsBottom + std::max(0.0, designed - designedTextsBottom));
+        const auto growth = static_cast<float>(height - designed);
+        if (growth > 0)
+            for (std::size_t i : following_) {
+                TPageItem& line = scratch_[i];
+                if (line.H == 0) line.Y += growth;
+                else line.H += growth;
+            }
         return height;
     }
 
@@ -194,6 +209,7 @@ private:
     TBuiltReport out_;
     TBoundBand title_, header_, data_, footer_, summary_;
     std::vector<TPageItem> scratch_, page_items_;
+    std::vector<std::size_t> following_;  // scratch_'s lines that follow the band's growth
     bool keep_ = false;
     int page_ = 0;
     int bandsOnPage_ = 0;

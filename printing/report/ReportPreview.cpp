@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@ constexpr int kGap = 12;  // pixels around and between pages
 const char* const kReportFilter = "Zostava Lodgera (*.lrp)";
 const char* const kPdfFilter = "PDF (*.pdf)";
 const QColor kHitColour(255, 230, 0);
+const QColor kCurrentHitColour(255, 160, 0);
 
 struct TZoomChoice {
     const char* Caption;
@@ -81,7 +83,8 @@ private:
                 for (int hit : preview_.Hits(i + 1)) {
                     const TPageItem& item = page.Items[static_cast<std::size_t>(hit)];
                     const double k = Dpi() / 25.4;
-                    painter.fillRect(QRectF(item.X * k, item.Y * k, item.W * k, item.H * k), kHitColour);
+                    painter.fillRect(QRectF(item.X * k, item.Y * k, item.W * k, item.H * k),
+                                     hit == preview_.hitItem_ ? kCurrentHitColour : kHitColour);
                 }
             }
             platform::TQtCanvas canvas(painter, Dpi());
@@ -94,7 +97,12 @@ private:
 };
 
 TReportPreview::TReportPreview(TBuiltReport report, TPreviewServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window), report_(std::move(report)), services_(services) {
+    // A dialog-type window is a transient of its parent's window: the window manager keeps
+    // it above that window, also when a message box of the main window closes.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      report_(std::move(report)),
+      services_(services) {
     setWindowTitle(QString::fromUtf8("Náhľad - ") + QString::fromStdString(report_.Title));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 1000);
@@ -134,6 +142,10 @@ void TReportPreview::Build() {
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter);
+    // Always there, so that fitting the width cannot make the bar come and go.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A fitted zoom follows the room the view has, whenever the view gets its size.
+    scroll_->viewport()->installEventFilter(this);
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new TPageView(*this);
     scroll_->setWidget(view_);
@@ -166,6 +178,8 @@ void TReportPreview::FitWidth() {
 }
 
 void TReportPreview::ApplyZoom() {
+    if (applying_) return;
+    applying_ = true;
     const int page = CurrentPage();
     const QSize room = scroll_->viewport()->size() - QSize(2 * kGap, 2 * kGap);
     const double dpi = view_->logicalDpiY();
@@ -179,11 +193,12 @@ void TReportPreview::ApplyZoom() {
     zoomBox_->setCurrentIndex(index);
     view_->Relayout();
     GoToPage(page);
+    applying_ = false;
 }
 
-void TReportPreview::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (fit_ != TFit::None) ApplyZoom();
+bool TReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && fit_ != TFit::None) ApplyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 int TReportPreview::CurrentPage() const {
@@ -218,13 +233,28 @@ void TReportPreview::OpenReport() {
         return;
     }
     hitPage_ = 0;
+    hitItem_ = -1;
     setWindowTitle(QString::fromUtf8("Náhľad - ") + QString::fromStdString(report_.Title));
     ApplyZoom();
     GoToPage(1);
 }
 
+std::optional<std::string> TReportPreview::SaveName(const char* caption, const char* filter, const char* suffix) {
+    auto name = services_.FileDialogs.SaveFileName(caption, filter);
+    if (!name) return std::nullopt;
+    if (QString::fromStdString(*name).endsWith(QString::fromLatin1(suffix), Qt::CaseInsensitive)) return name;
+    // The dialog asked about the name as typed; the completed one may be another file.
+    *name += suffix;
+    if (QFileInfo::exists(QString::fromStdString(*name)) &&
+        services_.Dialogs.MessageBox("Súbor \"" + *name + "\" už existuje. Prepísať ho?", caption,
+                                     platform::TMsgDlgType::Confirmation,
+                                     platform::mbYes | platform::mbNo) != platform::TModalResult::mrYes)
+        return std::nullopt;
+    return name;
+}
+
 void TReportPreview::SaveReport() {
-    const auto name = services_.FileDialogs.SaveFileName("Uložiť zostavu", kReportFilter);
+    const auto name = SaveName("Uložiť zostavu", kReportFilter, ".lrp");
     if (!name) return;
     try {
         report::SaveReport(report_, *name);
@@ -234,7 +264,7 @@ void TReportPreview::SaveReport() {
 }
 
 void TReportPreview::SavePdf() {
-    const auto name = services_.FileDialogs.SaveFileName("Uložiť ako PDF", kPdfFilter);
+    const auto name = SaveName("Uložiť ako PDF", kPdfFilter, ".pdf");
     if (!name) return;
     try {
         auto pdf = platform::TQtPrinter::ToPdf(*name);
@@ -263,18 +293,36 @@ std::vector<int> TReportPreview::Hits(int page) const {
     return hits;
 }
 
-bool TReportPreview::FindFrom(int page) {
+QRect TReportPreview::ItemRect(int page, int item) const {
+    const TPageItem& it = report_.Pages.at(static_cast<std::size_t>(page - 1)).Items.at(static_cast<std::size_t>(item));
+    const double k = view_->Dpi() / 25.4;
+    const QPoint origin(kGap, view_->PageTop(page - 1));
+    return QRectF(origin.x() + it.X * k, origin.y() + it.Y * k, it.W * k, it.H * k).toAlignedRect();
+}
+
+QRect TReportPreview::VisibleRect() const {
+    return QRect(-view_->pos(), scroll_->viewport()->size());
+}
+
+bool TReportPreview::FindAfter(int page, int item) {
     const int count = static_cast<int>(report_.Pages.size());
-    for (int i = 0; i < count; ++i) {
+    // Every page once, the page of the start twice: its hits before the start come last.
+    for (int i = 0; i <= count && count > 0; ++i) {
         const int candidate = (page - 1 + i) % count + 1;
-        if (!Hits(candidate).empty()) {
+        for (int hit : Hits(candidate)) {
+            if (i == 0 && hit <= item) continue;
             hitPage_ = candidate;
-            GoToPage(candidate);
+            hitItem_ = hit;
+            const QRect rect = ItemRect(candidate, hit);
+            scroll_->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + kGap,
+                                   rect.height() / 2 + 4 * kGap);
+            UpdatePageLabel();
             view_->update();
             return true;
         }
     }
     hitPage_ = 0;
+    hitItem_ = -1;
     view_->update();
     services_.Dialogs.ShowMessage("Text \"" + search_.toStdString() + "\" sa nenašiel.");
     return false;
@@ -284,7 +332,7 @@ void TReportPreview::Find() {
     const auto text = services_.Dialogs.InputQuery("Hľadať", "Hľadaný text:", search_.toStdString());
     if (!text || text->empty()) return;
     search_ = QString::fromStdString(*text);
-    FindFrom(1);
+    FindAfter(1, -1);
 }
 
 void TReportPreview::FindNext() {
@@ -292,7 +340,8 @@ void TReportPreview::FindNext() {
         Find();
         return;
     }
-    FindFrom(hitPage_ + 1);
+    if (hitPage_ == 0) FindAfter(1, -1);
+    else FindAfter(hitPage_, hitItem_);
 }
 
 }  // namespace lodgera::printing::report

@@ -1,9 +1,13 @@
 // The preview window of a built report: its pages one under another, zoom (whole page,
 // page width, percentages), open a built report from a file and save it to one, save as
-// PDF, print, find text (the hits highlighted page by page), close. It has no designer.
+// PDF, print, find text (hit by hit, each scrolled into view, the hits of its page
+// highlighted), close. It has no designer. It is a window of its own that the window
+// manager keeps above the window it was opened from.
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "platform/dialogs.h"
 #include "platform/filedialogs.h"
@@ -43,19 +47,25 @@ public:
 
     // The tool bar's commands; errors are shown in a message box.
     void OpenReport();   // asks for a file
-    void SaveReport();   // asks for a file
-    void SavePdf();      // asks for a file
+    void SaveReport();   // asks for a file; ".lrp" is added to a name without it
+    void SavePdf();      // asks for a file; ".pdf" is added to a name without it
     void PrintReport();  // all pages, one copy, on the application's printer
-    void Find();         // asks for the text; the first page with hits
-    void FindNext();     // the next page with hits, from the start again after the last
-    // The text searched for and the page whose hits are highlighted (0: none).
+    void Find();         // asks for the text; its first hit
+    void FindNext();     // the next hit, from the start again after the last
+    // The text searched for, the page of the current hit (0: none) and the hit's item on
+    // that page (-1: none).
     const QString& SearchText() const { return search_; }
     int HitPage() const { return hitPage_; }
+    int HitItem() const { return hitItem_; }
     // Items of a page that hold the search text.
     std::vector<int> Hits(int page) const;
+    // The rectangle of a page's item in the scrolled view's pixels.
+    QRect ItemRect(int page, int item) const;
+    // The part of the scrolled view that is in sight.
+    QRect VisibleRect() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class TFit { None, Page, Width };
@@ -64,7 +74,12 @@ private:
     void ZoomChosen(int index);
     void UpdatePageLabel();
     void ShowError(const std::exception& e);
-    bool FindFrom(int page);  // the first page from `page` on with hits
+    // The first hit after the item `item` of page `page`, from the start again after the
+    // last; scrolled into view. False (and said) when there is none.
+    bool FindAfter(int page, int item);
+    // The name chosen in a save dialog with the suffix added when it lacks it; nullopt
+    // when cancelled or when the user keeps a file of the completed name.
+    std::optional<std::string> SaveName(const char* caption, const char* filter, const char* suffix);
 
     TBuiltReport report_;
     TPreviewServices services_;
@@ -77,6 +92,8 @@ private:
     TFit fit_ = TFit::Width;
     QString search_;
     int hitPage_ = 0;
+    int hitItem_ = -1;
+    bool applying_ = false;  // ApplyZoom is resizing the view
 
     friend class TPageView;
 };

@@ -89,6 +89,8 @@ TReportObject Object(const QJsonObject& o) {
     if (type == "line") {
         obj.Kind = TReportObject::TKind::Line;
         obj.PenWidth = Num(o, "pen_width", 1);
+        obj.Flags = Flags(Str(o, "flags", false));
+        if (obj.Flags & ~tfStretch) Fail("a line takes only the flag \"S\"");
     } else if (type == "text") {
         obj.Text = Str(o, "text");
         obj.Font = Font(o.value("font").toObject());

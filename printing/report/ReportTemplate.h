@@ -16,7 +16,9 @@ namespace lodgera::printing::report {
 enum class TBandType { ReportTitle, PageHeader, MasterData, PageFooter, ReportSummary };
 
 // Text flags: S grows downward when the text needs room, W wraps at word boundaries,
-// B breaks words longer than the width, A sizes the object to its text.
+// B breaks words longer than the width, A sizes the object to its text. A line's S: it
+// follows its band when the band grows (a horizontal line keeps its distance from the
+// band's foot, a vertical one grows by as much).
 enum TTextFlag : unsigned { tfStretch = 1u << 0, tfWordWrap = 1u << 1, tfWordBreak = 1u << 2, tfAutoSize = 1u << 3 };
 
 struct TReportObject {
@@ -28,7 +30,7 @@ struct TReportObject {
     std::string Text;
     platform::TFont Font;
     unsigned Align = platform::taLeft | platform::taTop;
-    unsigned Flags = 0;
+    unsigned Flags = 0;  // text and line
     std::string DatePattern;  // "dd/mm/yyyy"; empty: the short date format
     // Line
     double PenWidth = 1;  // template units

@@ -21,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/fake_printer.h"
+#include "printing/Calibration.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -34,6 +36,7 @@ class TLodgera1Test : public QObject {
     Q_OBJECT
 
     TFakeDialogs dialogs_;
+    platform::TFakePrinter* printer_ = nullptr;  // the application's printer
     platform::TFakeClock clock_{42433};
     platform::TFakeClipboard clipboard_;
     QTemporaryDir tables_;  // the windows shown open their tables here
@@ -54,8 +57,15 @@ class TLodgera1Test : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        auto printer = std::make_unique<platform::TFakePrinter>();
+        printer_ = printer.get();
+        platform::SetPrinter(std::move(printer));
+    }
+
     void init() {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
+        printer_->ClearDocuments();
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -125,8 +135,44 @@ private slots:
         QStringList items;
         for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
-                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát", "N2=-",
-                                     "Oaplikaci1=O aplikácií"}));
+                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
+                                     "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+    }
+
+    void calibrationFromTheSystemMenu() {
+        // The shift asked for in millimetres and kept for the printer; the test page printed
+        // on that printer, on A4.
+        dialogs_.QueueInput(std::string("1,5"));
+        dialogs_.QueueInput(std::string("-2"));
+        Trigger("Kalibraciatlaciarne1");
+        QCOMPARE(dialogs_.Calls().size(), size_t{2});
+        QCOMPARE(dialogs_.Calls()[0].Caption, std::string("Kalibrácia tlačiarne"));
+        QCOMPARE(dialogs_.Calls()[1].Text, std::string("Posun nadol (mm)"));
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).X, 1.5);
+        QCOMPARE(printing::LoadCalibration(printer_->PrinterName()).Y, -2.0);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(printer_->Documents().size(), size_t{1});
+        QCOMPARE(printer_->Documents()[0].Title, std::string("Kalibracia"));
+        QVERIFY(printer_->Documents()[0].Ended);
+        printing::SaveCalibration(printer_->PrinterName(), {});
+        // Without a printer the refusal is shown, and the program goes on.
+        printer_->SetInstalled(false);
+        Trigger("Kalibracnastrana1");
+        QCOMPARE(dialogs_.Calls().back().Text, std::string(platform::SNoDefaultPrinter));
+        QCOMPARE(dialogs_.Calls().back().Icon, platform::TMsgDlgType::Error);
+        printer_->SetInstalled(true);
+    }
+
+    void dialogTitlesGetNoApplicationName() {
+        // Qt appends the application's display name to every window title once one is set;
+        // unset, it follows the application's name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("probe");
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QString("probe"));
+        QCOMPARE(Main().windowTitle(), QString("Lodgera"));
     }
 
     void dockingBothWindowsLastShownOnTop() {
@@ -196,6 +242,7 @@ private slots:
             Trigger("Knihahost1");
             const std::int64_t before = objects_->DM->THostia.RecordCount();
             objects_->DM->THostia.Append();
+            objects_->DM->THostia.FieldByName("PRIEZVISKO").SetAsString("NOVÝ");  // a stay that may be saved
             dialogs_.QueueAnswer(c.save);
             dialogs_.QueueAnswer(c.quit);
             Trigger("Koniec1");

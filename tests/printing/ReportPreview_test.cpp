@@ -1,10 +1,13 @@
 // "Tlač" of the guest book window: the question, printing, and the preview window with
 // its zoom, find, save, open, PDF, print and close (QtTest, offscreen, fake services).
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
+#include <algorithm>
 
 #include "guestbook_fixture.h"
 #include "pdf_words.h"
@@ -37,6 +40,28 @@ private:
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixelColor(x, y) == colour) ++n;
         return n;
+    }
+
+    // The preview of a report of 30 guests, shown.
+    static QPointer<report::TReportPreview> ShowPreview(TGuestBook& book, platform::TFakeDialogs& dialogs,
+                                                        platform::TFakeFileDialogs& files, QWidget* parent,
+                                                        const platform::TFakeClock& clock) {
+        book.Add(MakeGuests(30));
+        dialogs.QueueAnswer(platform::TModalResult::mrNo);
+        QPointer<report::TReportPreview> preview = TlacKnihyHosti(book.Hostia(), {dialogs, files, clock}, parent);
+        if (preview) (void)QTest::qWaitForWindowExposed(preview);
+        return preview;
+    }
+    // The width of the white page across the middle of the picture.
+    static int PageWidth(const QImage& image) {
+        const int y = image.height() / 2;
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == Qt::white) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        return left < 0 ? 0 : right - left + 1;
     }
 
 private slots:
@@ -88,16 +113,20 @@ private slots:
         preview->SetZoomPercent(150);
         QCOMPARE(zoom->currentText(), QString("150 %"));
 
-        // Find: the hits of the first page with them, highlighted; then the next page.
+        // Find: the hits of the first page with them, highlighted (the current one in its
+        // own colour); then hit by hit to the next page.
         dialogs.QueueInput(std::string("hlavná 2"));
         Action(preview, "actFind")->trigger();
         QCOMPARE(preview->HitPage(), 1);
         const std::vector<int> hits = preview->Hits(1);
         QVERIFY(!hits.empty());  // "Hlavná 2", "Hlavná 20" ... letter case ignored
+        QCOMPARE(preview->HitItem(), hits[0]);
         QApplication::processEvents();
-        QVERIFY(CountColour(preview->grab().toImage(), QColor(255, 230, 0)) > 50);
-        Action(preview, "actFindNext")->trigger();
+        const QImage found = preview->grab().toImage();
+        QVERIFY(CountColour(found, QColor(255, 230, 0)) + CountColour(found, QColor(255, 160, 0)) > 50);
+        for (std::size_t i = 0; i < hits.size(); ++i) Action(preview, "actFindNext")->trigger();
         QVERIFY(preview->HitPage() > 1);
+        QVERIFY(preview->VisibleRect().contains(preview->ItemRect(preview->HitPage(), preview->HitItem())));
         QCOMPARE(preview->CurrentPage(), preview->HitPage());
 
         // Save the built report, open it back, save as PDF, print.
@@ -128,6 +157,108 @@ private slots:
 
         Action(preview, "actClose")->trigger();
         QTRY_VERIFY(preview.isNull());  // deleted when closed
+    }
+
+    void PreviewOpensAtTheWidthOfItsViewAboveItsWindow() {
+        ResetFakePrinter();
+        QWidget main;
+        main.resize(600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TGuestBook book;
+        platform::TFakeDialogs dialogs;
+        platform::TFakeFileDialogs files;
+        QPointer<report::TReportPreview> preview = ShowPreview(book, dialogs, files, &main, clock_);
+        QVERIFY(!preview.isNull());
+        QApplication::processEvents();
+        // "Šírka strany" from the start: the page fills the view's width but the gaps.
+        const int view = preview->VisibleRect().width();
+        QVERIFY2(PageWidth(preview->grab().toImage()) >= view - 30,
+                 qPrintable(QString("page %1 px in a view of %2 px").arg(PageWidth(preview->grab().toImage())).arg(view)));
+        preview->resize(700, 800);
+        QApplication::processEvents();
+        QVERIFY(PageWidth(preview->grab().toImage()) >= preview->VisibleRect().width() - 30);
+        // A dialog window, a transient of the window it was opened from: the window manager
+        // keeps it above that window, also when a message box of it closes.
+        QCOMPARE(preview->windowHandle()->type(), Qt::Dialog);
+        QCOMPARE(preview->windowHandle()->transientParent(), main.windowHandle());
+        QVERIFY(!preview->isModal());
+        preview->close();
+    }
+
+    void FindScrollsToEachHit() {
+        ResetFakePrinter();
+        TGuestBook book;
+        platform::TFakeDialogs dialogs;
+        platform::TFakeFileDialogs files;
+        QPointer<report::TReportPreview> preview = ShowPreview(book, dialogs, files, nullptr, clock_);
+        QVERIFY(!preview.isNull());
+        preview->SetZoomPercent(200);
+        QApplication::processEvents();
+        // Every guest's nights: hits all down each page.
+        dialogs.QueueInput(std::string("prenocovaní:"));
+        Action(preview, "actFind")->trigger();
+        int total = 0;
+        for (int p = 1; p <= static_cast<int>(preview->Report().Pages.size()); ++p)
+            total += static_cast<int>(preview->Hits(p).size());
+        QCOMPARE(total, 30 + 1);  // each guest's nights, and the summary's total
+        std::vector<std::pair<int, int>> visited;
+        for (int i = 0; i < total; ++i) {
+            visited.emplace_back(preview->HitPage(), preview->HitItem());
+            QApplication::processEvents();
+            // The current hit is in sight, in its colour.
+            QVERIFY2(preview->VisibleRect().contains(preview->ItemRect(preview->HitPage(), preview->HitItem())),
+                     qPrintable(QString("hit %1 on page %2").arg(i + 1).arg(preview->HitPage())));
+            QVERIFY(CountColour(preview->grab().toImage(), QColor(255, 160, 0)) > 20);
+            Action(preview, "actFindNext")->trigger();
+        }
+        // Each hit once, in order; then the first again.
+        QVERIFY(std::is_sorted(visited.begin(), visited.end()));
+        QCOMPARE(std::adjacent_find(visited.begin(), visited.end()), visited.end());
+        QCOMPARE(std::make_pair(preview->HitPage(), preview->HitItem()), visited.front());
+        preview->close();
+    }
+
+    void SavedNamesGetTheirSuffix() {
+        ResetFakePrinter();
+        TGuestBook book;
+        platform::TFakeDialogs dialogs;
+        platform::TFakeFileDialogs files;
+        QPointer<report::TReportPreview> preview = ShowPreview(book, dialogs, files, nullptr, clock_);
+        QVERIFY(!preview.isNull());
+        const auto exists = [&](const char* name) { return QFileInfo::exists(QString::fromStdString(book.TempFile(name))); };
+        files.QueueFileName(book.TempFile("kniha"));
+        Action(preview, "actSave")->trigger();
+        files.QueueFileName(book.TempFile("kniha"));
+        Action(preview, "actPdf")->trigger();
+        files.QueueFileName(book.TempFile("INA.PDF"));
+        Action(preview, "actPdf")->trigger();
+        QVERIFY(exists("kniha.lrp"));
+        QVERIFY(exists("kniha.pdf"));
+        QVERIFY(exists("INA.PDF"));
+        QVERIFY(!exists("kniha"));
+        QVERIFY(!exists("INA.PDF.pdf"));
+        QCOMPARE(ReadPdf(book.TempFile("kniha.pdf")).Pages, static_cast<int>(preview->Report().Pages.size()));
+        // "Otvoriť" lists *.lrp: the saved report opens.
+        files.QueueFileName(book.TempFile("kniha.lrp"));
+        Action(preview, "actOpen")->trigger();
+        QCOMPARE(files.Calls().back().Filter, std::string("Zostava Lodgera (*.lrp)"));
+        QCOMPARE(dialogs.Calls().size(), std::size_t(1));  // only "Tlačiť na tlačiareň ?": no error
+        const std::size_t calls = dialogs.Calls().size();
+
+        // The completed name is another file than the dialog asked about: kept on No.
+        QFile::resize(QString::fromStdString(book.TempFile("kniha.pdf")), 5);
+        dialogs.QueueAnswer(platform::TModalResult::mrNo);
+        files.QueueFileName(book.TempFile("kniha"));
+        Action(preview, "actPdf")->trigger();
+        QCOMPARE(dialogs.Calls().size(), calls + 1);
+        QCOMPARE(dialogs.Calls().back().Text, "Súbor \"" + book.TempFile("kniha.pdf") + "\" už existuje. Prepísať ho?");
+        QCOMPARE(QFileInfo(QString::fromStdString(book.TempFile("kniha.pdf"))).size(), qint64(5));
+        dialogs.QueueAnswer(platform::TModalResult::mrYes);
+        files.QueueFileName(book.TempFile("kniha"));
+        Action(preview, "actPdf")->trigger();
+        QVERIFY(QFileInfo(QString::fromStdString(book.TempFile("kniha.pdf"))).size() > 1000);
+        preview->close();
     }
 
     void RegistrationFormUsesTheCalibrationOfItsPrinter() {

@@ -42,15 +42,16 @@ TPdfText ReadPdf(const std::string& path) {
     buffer << in.rdbuf();
     const std::string html = buffer.str();
     static const std::regex token(
-        R"re(<page [^>]*>|<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+        R"re(<page width="([-0-9.]+)" height="([-0-9.]+)">|<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), token); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         if (m.str(0).rfind("<page", 0) == 0) {
             ++result.Pages;
+            result.PageSizes.emplace_back(std::stod(m.str(1)), std::stod(m.str(2)));
             continue;
         }
-        result.Words.push_back({result.Pages, std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)),
-                                std::stod(m.str(4)), Unescape(m.str(5))});
+        result.Words.push_back({result.Pages, std::stod(m.str(3)), std::stod(m.str(4)), std::stod(m.str(5)),
+                                std::stod(m.str(6)), Unescape(m.str(7))});
     }
     std::remove(out.c_str());
     return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lodgera::printing::test {
@@ -15,6 +16,7 @@ struct TPdfWord {
 struct TPdfText {
     int Pages = 0;
     std::vector<TPdfWord> Words;
+    std::vector<std::pair<double, double>> PageSizes;  // width, height in points, by page
     // The words of a page joined by blanks, in reading order.
     std::string PageText(int page) const;
 };

@@ -2,12 +2,16 @@
 // report's file, and printing the built pages on the recording printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "guestbook_fixture.h"
+#include "pdf_words.h"
 #include "platform/formatsettings.h"
+#include "platform/qt/qt_printer.h"
 #include "printer_fixture.h"
 #include "printing/HostiaPrinting.h"
+#include "printing/tlac.h"
 #include "printing/report/ReportBuilder.h"
 #include "printing/report/ReportTemplate.h"
 #include "printing/report/TextLayout.h"
@@ -284,6 +288,7 @@ TEST(ReportTemplateFile, FaultsNameWhatIsWrong) {
     EXPECT_EQ(t.Bands.size(), 5u);
     EXPECT_NEAR(t.XToMm(752), 210, 0.15);
     EXPECT_EQ(t.Bands[1].Objects[0].Font.Name, "Liberation Sans");  // "Arial CE"
+    EXPECT_TRUE(t.Bands[2].Objects.back().Flags & report::tfStretch);  // the record's separator follows
 }
 
 TEST(ReportPrinting, PrintsEveryPageOnceThroughTheApplicationsPrinter) {
@@ -308,6 +313,94 @@ TEST(ReportPrinting, PrintsEveryPageOnceThroughTheApplicationsPrinter) {
             EXPECT_EQ(op.Font.Size, 14);
             EXPECT_EQ(op.Font.Style, platform::fsBold);
         }
+}
+
+TEST(ReportBuilder, SeparatorLineFollowsItsGrowingBand) {
+    // A band of 24 units whose note wraps in 90 units, with separators near its foot: one
+    // that follows the band (S) and one that stays.
+    const report::TReportTemplate t = report::ParseTemplate(R"({"name":"t","title":"t",
+        "page":{"width_mm":210,"height_mm":297},"units":{"per_inch":93,"x_scale":1,"y_scale":1},
+        "gap":{"x":2,"y":1},"bands":[{"name":"MasterData","type":"MasterData","height":24,"stretch":true,
+        "objects":[{"type":"text","name":"m","left":0,"top":0,"width":300,"height":20,"text":"[PRIEZVISKO]",
+                    "font":{"name":"Arial","size":10},"flags":"S"},
+                   {"type":"text","name":"n","left":300,"top":0,"width":90,"height":20,"text":"[POZNAMKA]",
+                    "font":{"name":"Arial","size":10},"flags":"SW"},
+                   {"type":"line","name":"s","left":0,"top":22,"width":400,"height":0,"flags":"S"},
+                   {"type":"line","name":"f","left":400,"top":22,"width":100,"height":0}]}]})");
+    TGuestBook book;
+    TGuest a = Guest("PRVÝ", 0, 0, 0);
+    a.Poznamka = "dlhá poznámka o hosťovi navyše";
+    book.Add({a, Guest("DRUHÝ", 0, 0, 0), Guest("TRETÍ", 0, 0, 0)});
+    const report::TBuiltReport built = report::BuildReport(t, book.Hostia(), report::TBuildOptions{});
+    const report::TBuiltPage& page = built.Pages.at(0);
+    std::vector<float> following, fixed, tops;
+    for (const report::TPageItem& item : page.Items) {
+        if (item.Kind == report::TPageItem::TKind::Line) (item.X < 1 ? following : fixed).push_back(item.Y);
+        else if (item.X < 20) tops.push_back(item.Y);
+    }
+    ASSERT_EQ(following.size(), 3u);
+    ASSERT_EQ(fixed.size(), 3u);
+    ASSERT_EQ(tops.size(), 3u);
+    const double band = 24 * 25.4 / 93, line = 22 * 25.4 / 93, gap = 25.4 / 93, grown = tops[1] - tops[0];
+    ASSERT_GT(grown, band + 2);
+    // The band keeps its 4 units under the texts; the following line keeps its distance
+    // from the grown band's foot, the fixed one stays where the design puts it; in the
+    // next band both are as designed.
+    const double top = tops[0] - gap;  // the surname lies the text's inner gap below
+    EXPECT_NEAR(following[0] - top, line + grown - band, 0.01);
+    EXPECT_NEAR(fixed[0] - top, line, 0.01);
+    EXPECT_NEAR(following[1] - (tops[1] - gap), line, 0.01);
+
+    // On paper: under the note's last line and above the next band's text.
+    const std::string path = book.TempFile("rast.pdf");
+    report::PrintReport(built, *platform::TQtPrinter::ToPdf(path));
+    const TPdfText pdf = ReadPdf(path);
+    double noteBottom = 0, nextTop = 0;
+    for (const TPdfWord& w : pdf.Words) {
+        if (w.Text == "navyše") noteBottom = PtToMm(w.YMax);
+        if (w.Text == "DRUHÝ") nextTop = PtToMm(w.YMin);
+    }
+    ASSERT_GT(noteBottom, line + 2);
+    EXPECT_GT(following[0], noteBottom);
+    EXPECT_LT(following[0], nextTop);
+}
+
+TEST(ReportPrinting, FormReportAndTestPageGoOnA4PortraitOnALetterPrinter) {
+    platform::TFakePrinter& fake = ResetFakePrinter();
+    fake.SetPaper(platform::TFakePrinter::LetterAt600, platform::TFakePrinter::LetterAt600);
+    GetTlaciaren().SetOrientation(platform::TPrinterOrientation::poLandscape);
+    TGuestBook book;
+    book.Add(MakeGuests(30));
+    report::PrintReport(BuildKnihaHosti(book.Hostia(), Clock()), platform::Printer());
+    TlacHlaseniePobytu(book.Hostia());
+    TlacKalibracnejStrany();
+    ASSERT_EQ(fake.Documents().size(), 3u);
+    for (const platform::TFakePrinter::TDocument& doc : fake.Documents()) {
+        SCOPED_TRACE(doc.Title);
+        EXPECT_EQ(doc.Paper, platform::TFakePrinter::A4At600);
+        EXPECT_EQ(doc.Orientation, platform::TPrinterOrientation::poPortrait);
+        EXPECT_TRUE(doc.Ended);
+    }
+    // The report's footer is on the sheet on every page.
+    const platform::TFakePrinter::TDocument& report = fake.Documents()[0];
+    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+        const auto footer = std::find_if(report.Pages[p].begin(), report.Pages[p].end(),
+                                         [](const auto& op) { return op.Text.rfind("Strana ", 0) == 0; });
+        ASSERT_NE(footer, report.Pages[p].end()) << "page " << p + 1;
+        EXPECT_LE(footer->Rect.Bottom, report.Paper.Bottom) << "page " << p + 1;
+    }
+    // A Qt printer set to Letter before: the pages come out A4, the footer on them.
+    const std::string path = book.TempFile("letter.pdf");
+    auto qt = platform::TQtPrinter::ToPdf(path);
+    qt->SetPaperSize(platform::PaperLetter);
+    report::PrintReport(BuildKnihaHosti(book.Hostia(), Clock()), *qt);
+    const TPdfText pdf = ReadPdf(path);
+    ASSERT_EQ(pdf.PageSizes.size(), fake.Documents()[0].Pages.size());
+    for (const auto& [width, height] : pdf.PageSizes) {
+        EXPECT_NEAR(PtToMm(width), 210, 0.5);
+        EXPECT_NEAR(PtToMm(height), 297, 0.5);
+    }
+    EXPECT_NE(pdf.PageText(pdf.Pages).find("Strana " + std::to_string(pdf.Pages)), std::string::npos);
 }
 
 }  // namespace
