@@ -24,6 +24,8 @@
 #include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "statistics/DanZaUbytovanie.h"
+#include "statistics/Obsadenost.h"
 
 namespace lodgera::ui {
 
@@ -97,6 +99,9 @@ void TLodgera1Form::CreateMenu() {
               &TLodgera1Form::Kalibraciatlaciarne1Click);
     AddAction(system, "Kalibracnastrana1", QStringLiteral("&Tlač kalibračnej strany"),
               &TLodgera1Form::Kalibracnastrana1Click);
+    system->addSeparator()->setObjectName("N4");
+    AddAction(system, "Danzaubytovanie1", QStringLiteral("&Daň za ubytovanie"), &TLodgera1Form::Danzaubytovanie1Click);
+    AddAction(system, "Obsadenost1", QStringLiteral("&Obsadenosť"), &TLodgera1Form::Obsadenost1Click);
     system->addSeparator()->setObjectName("N2");
     AddAction(system, "Oaplikaci1", QStringLiteral("O aplikácií"), &TLodgera1Form::Oaplikaci1Click);
     AddAction(bar, "Koniec1", QStringLiteral("&Koniec"), &TLodgera1Form::Koniec1Click);
@@ -255,5 +260,23 @@ void TLodgera1Form::Oaplikaci1Click() {
     dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,
                         platform::mbOK);
 }
+
+template <class TForm>
+static void ShowStatement(QPointer<TForm>& window, TDM& dm, platform::IDialogs& dialogs, QWidget* parent) {
+    if (!window) {
+        window = new TForm(dm, dialogs, parent);
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(parent->geometry().center());
+        window->move(frame.topLeft());
+    }
+    if (window->isVisible()) window->Refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TLodgera1Form::Danzaubytovanie1Click() { ShowStatement(danZaUbytovanie_, dm_, dialogs_, this); }
+
+void TLodgera1Form::Obsadenost1Click() { ShowStatement(obsadenost_, dm_, dialogs_, this); }
 
 }  // namespace lodgera::ui

@@ -17,6 +17,8 @@ class QToolButton;
 namespace lodgera::ui {
 
 class TBackupStatus;
+class TDanZaUbytovanieForm;
+class TObsadenostForm;
 class TDM;
 class TDockHost;
 class THostiaForm;
@@ -72,6 +74,9 @@ private:
     void Kalibraciatlaciarne1Click();
     void Kalibracnastrana1Click();
     void Oaplikaci1Click();
+    // The statement windows, made at their first use.
+    void Danzaubytovanie1Click();
+    void Obsadenost1Click();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
@@ -84,6 +89,8 @@ private:
     QPointer<THostiaForm> hostia_;
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;
+    QPointer<TDanZaUbytovanieForm> danZaUbytovanie_;
+    QPointer<TObsadenostForm> obsadenost_;
 };
 
 }  // namespace lodgera::ui
