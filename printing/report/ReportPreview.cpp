@@ -17,6 +17,7 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/translation.h"
 #include "printing/report/ReportValue.h"
 
 namespace lodgera::printing::report {
@@ -220,7 +221,7 @@ void TReportPreview::UpdatePageLabel() {
 }
 
 void TReportPreview::ShowError(const std::exception& e) {
-    services_.Dialogs.MessageBox(e.what(), "", platform::TMsgDlgType::Error, platform::mbOK);
+    services_.Dialogs.MessageBox(ui::TranslatedMessage(e.what()), "", platform::TMsgDlgType::Error, platform::mbOK);
 }
 
 void TReportPreview::OpenReport() {
