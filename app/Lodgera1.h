@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "ui/Pictures.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/filedialogs.h"
+#include "ui/Pictures.h"
 
 class QAction;
 class QLabel;

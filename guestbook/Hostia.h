@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "ui/PendingEdit.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/filedialogs.h"
 #include "printing/report/ReportCalc.h"
+#include "ui/PendingEdit.h"
 
 class QAbstractButton;
 class QFrame;

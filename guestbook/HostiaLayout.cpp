@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "datamodule/LodgeraDM.h"
-#include "ui/Pictures.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
+#include "ui/Pictures.h"
 
 namespace lodgera::ui {
 

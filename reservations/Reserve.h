@@ -23,12 +23,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/PendingEdit.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "reservations/CalendarContent.h"
 #include "reservations/Overlaps.h"
+#include "ui/PendingEdit.h"
 
 class QComboBox;
 class QGroupBox;

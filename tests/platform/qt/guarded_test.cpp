@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "GuestBookFixture.h"
-#include "ui/Pictures.h"
 #include "guestbook/Hostia.h"
 #include "platform/fake_clipboard.h"
+#include "ui/Pictures.h"
 
 using namespace lodgera;
 
