@@ -15,11 +15,11 @@
 #include <cstring>
 
 #include "app/Application.h"
-#include "datamodule/DateLiterals.h"
-#include "datamodule/LodgeraDM.h"
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
+#include "datamodule/DateLiterals.h"
+#include "datamodule/LodgeraDM.h"
 #include "frontdesk/Dnes.h"
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"

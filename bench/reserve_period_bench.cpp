@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "datamodule/LodgeraDM.h"
 #include "bench/reservation_generator.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"

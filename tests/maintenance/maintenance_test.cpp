@@ -20,8 +20,8 @@
 
 #include "app/Application.h"
 #include "app/Lodgera1.h"
-#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
 #include "reservations/Reserve.h"

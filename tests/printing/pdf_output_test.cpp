@@ -7,11 +7,11 @@
 #include <map>
 #include <set>
 
+#include "datamodule/DateLiterals.h"
 #include "guestbook_fixture.h"
 #include "pdf_words.h"
 #include "platform/clock.h"
 #include "printing/HostiaPrinting.h"
-#include "datamodule/DateLiterals.h"
 #include "printing/TaxRule.h"
 
 namespace lodgera::printing::test {

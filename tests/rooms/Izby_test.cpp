@@ -15,8 +15,8 @@
 
 #include "app/Application.h"
 #include "app/Lodgera1.h"
-#include "datamodule/LodgeraDM.h"
 #include "app/Startup.h"
+#include "datamodule/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
 #include "platform/fake_clipboard.h"
