@@ -20,6 +20,9 @@ public:
 
     // Places a child at a design rectangle, anchored to the left, right and bottom edges.
     void Anchor(QWidget* child, QRect designRect);
+    // A window the area will host, docked or not yet: the area is never smaller than the
+    // least size its layout needs, and prefers the size at which its layout fits whole.
+    void AddDockable(QWidget* window);
     // Makes the window a child of this area filling it, shows it and brings it to the front.
     // Docking an already docked window again only shows it and brings it to the front.
     void Dock(QWidget* window);
@@ -29,8 +32,13 @@ public:
     // when none is shown.
     QWidget* Front() const;
 
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A docked window whose layout changed asks its host again.
+    bool event(QEvent* event) override;
 
 private:
     void Layout();
@@ -42,6 +50,7 @@ private:
     };
     QVector<TAnchored> anchored_;
     QVector<QPointer<QWidget>> docked_;
+    QVector<QPointer<QWidget>> dockable_;
 };
 
 }  // namespace lodgera::ui

@@ -23,6 +23,7 @@ protected:
 private:
     // Opens the rooms table (DM.TIzby) unless it is open; run each time the dialog shows.
     void FormShow();
+    void FitGrid();
 
     TDM& dm_;
     TDBGrid* DBGrid1 = nullptr;

@@ -1,7 +1,10 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace lodgera::platform {
@@ -21,6 +24,16 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
         case TMsgDlgType::Custom: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
+}
+
+// The window manager's title bar holds the caption beside the window's icon and its
+// buttons; a dialog narrower than all of them shows its caption cut.
+constexpr int kTitleBarExtras = 130;
+
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
 }
 
 struct TButtonMap {
@@ -52,11 +65,18 @@ TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& 
 
 std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                                                   const std::string& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
-                                               ToQt(initial), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    QInputDialog dialog(parent_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setTextValue(ToQt(initial));
+    // The dialog's layout sets its least size from its contents: the input box is widened.
+    if (auto* input = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        input->setMinimumWidth(TitleBarWidth(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 void TQtDialogs::ShowMessage(const std::string& text) {
