@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -57,6 +58,13 @@ TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& 
     for (const auto& b : kButtons)
         if (buttons & b.Flag) box.addButton(b.Qt);
     if (buttons == 0) box.addButton(QMessageBox::Ok);
+    // The box sizes itself from its layout: a spacer across it keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()) - margins.left() - margins.right(), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int clicked = box.exec();
     for (const auto& b : kButtons)
         if (clicked == b.Qt) return b.Result;

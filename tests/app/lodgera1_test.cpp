@@ -519,11 +519,12 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
-    // An input box is wide enough for its title beside the title bar's buttons.
-    void inputBoxesShowTheirWholeTitle() {
+    // Input and message boxes are wide enough for their titles beside the title bar's
+    // icon and buttons.
+    void boxesShowTheirWholeTitle() {
         platform::TQtDialogs dialogs;
         int width = 0, title = 0;
-        QTimer::singleShot(0, [&] {
+        const auto measure = [&] {
             QWidget* box = QApplication::activeModalWidget();
             QVERIFY(box);
             width = box->width();
@@ -531,8 +532,13 @@ private slots:
             font.setBold(true);
             title = QFontMetrics(font).horizontalAdvance(box->windowTitle());
             box->close();
-        });
+        };
+        QTimer::singleShot(0, measure);
         QVERIFY(!dialogs.InputQuery("Kalibrácia tlačiarne", "Posun vpravo (mm)", "0"));
+        QVERIFY2(width >= title + 100, qPrintable(QString("%1 for a title of %2").arg(width).arg(title)));
+        QTimer::singleShot(0, measure);
+        dialogs.MessageBox("Zmazať záznam ?", "Potvrď zmazanie", platform::TMsgDlgType::Warning,
+                           platform::mbYes | platform::mbNo);
         QVERIFY2(width >= title + 100, qPrintable(QString("%1 for a title of %2").arg(width).arg(title)));
     }
 
