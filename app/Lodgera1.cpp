@@ -27,6 +27,8 @@
 #include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "statistics/DanZaUbytovanie.h"
+#include "statistics/Obsadenost.h"
 
 namespace lodgera::ui {
 
@@ -61,7 +63,7 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     resize(WholeSize());
 }
 
-TLodgera1Form::~TLodgera1Form() = default;
+TLodgera1Form::~TLodgera1Form() { dm_.ShowGuestBook = nullptr; }
 
 void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby) {
     hostia_ = hostia;
@@ -70,6 +72,14 @@ void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzby
     for (QWidget* window : {static_cast<QWidget*>(hostia), static_cast<QWidget*>(reserve)})
         if (window) client_->AddDockable(window);
     resize(size().expandedTo(WholeSize()));
+    // A reservation copied into the guest book is completed there; a question about the
+    // window left that is answered Cancel keeps it in front, and nothing is copied.
+    dm_.ShowGuestBook = [this] {
+        Knihahost1Click();
+        if (!hostia_ || client_->Front() != hostia_) return false;
+        hostia_->FocusSurname();
+        return true;
+    };
 }
 
 // The client area's preferred size with the menu, tool and status bars.
@@ -149,6 +159,9 @@ void TLodgera1Form::CreateMenu() {
               &TLodgera1Form::Kalibraciatlaciarne1Click);
     AddAction(system, "Kalibracnastrana1", QStringLiteral("&Tlač kalibračnej strany"),
               &TLodgera1Form::Kalibracnastrana1Click);
+    system->addSeparator()->setObjectName("N4");
+    AddAction(system, "Danzaubytovanie1", QStringLiteral("&Daň za ubytovanie"), &TLodgera1Form::Danzaubytovanie1Click);
+    AddAction(system, "Obsadenost1", QStringLiteral("&Obsadenosť"), &TLodgera1Form::Obsadenost1Click);
     system->addSeparator()->setObjectName("N2");
     AddAction(system, "Oaplikaci1", QStringLiteral("O aplikácií"), &TLodgera1Form::Oaplikaci1Click);
     AddAction(bar, "Koniec1", QStringLiteral("&Koniec"), &TLodgera1Form::Koniec1Click);
@@ -312,5 +325,23 @@ void TLodgera1Form::Oaplikaci1Click() {
     dialogs_.MessageBox("Aplikácia Lodgera\r\nVerzia: 1.2", "O aplikácií", platform::TMsgDlgType::Information,
                         platform::mbOK);
 }
+
+template <class TForm>
+static void ShowStatement(QPointer<TForm>& window, TDM& dm, platform::IDialogs& dialogs, QWidget* parent) {
+    if (!window) {
+        window = new TForm(dm, dialogs, parent);
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(parent->geometry().center());
+        window->move(frame.topLeft());
+    }
+    if (window->isVisible()) window->Refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TLodgera1Form::Danzaubytovanie1Click() { ShowStatement(danZaUbytovanie_, dm_, dialogs_, this); }
+
+void TLodgera1Form::Obsadenost1Click() { ShowStatement(obsadenost_, dm_, dialogs_, this); }
 
 }  // namespace lodgera::ui

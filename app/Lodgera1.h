@@ -18,6 +18,8 @@ class QToolButton;
 namespace lodgera::ui {
 
 class TBackupStatus;
+class TDanZaUbytovanieForm;
+class TObsadenostForm;
 class TDM;
 class TDockHost;
 class THostiaForm;
@@ -88,6 +90,9 @@ private:
     void Kalibraciatlaciarne1Click();
     void Kalibracnastrana1Click();
     void Oaplikaci1Click();
+    // The statement windows, made at their first use.
+    void Danzaubytovanie1Click();
+    void Obsadenost1Click();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;
@@ -101,6 +106,8 @@ private:
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;
     QVector<QPointer<QWidget>> grown_;  // docked windows the window grew for once
+    QPointer<TDanZaUbytovanieForm> danZaUbytovanie_;
+    QPointer<TObsadenostForm> obsadenost_;
 };
 
 }  // namespace lodgera::ui

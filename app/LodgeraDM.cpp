@@ -1,7 +1,13 @@
 #include "app/LodgeraDM.h"
 
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 
+#include "app/BirthDate.h"
+#include "app/GuestStayRules.h"
 #include "app/ReserveChecks.h"
 #include "db/fields.h"
 #include "platform/formatsettings.h"
@@ -13,6 +19,20 @@ namespace {
 // The reservation fields that "another room" copies: positions 0 to 10 of the table's
 // field order, arrival (D_OD) to identity document (OP).
 constexpr int AnotherRoomFieldCount = 11;
+
+// The guest book keeps these fields in capitals: its inputs type them so, and its filters
+// compare them with letter case.
+constexpr std::string_view GuestCapitals[] = {"PRIEZVISKO", "OP", "MESTO", "STAT"};
+
+bool KeptInCapitals(std::string_view field) {
+    return std::any_of(std::begin(GuestCapitals), std::end(GuestCapitals),
+                       [&](std::string_view name) { return db::SameFieldName(name, field); });
+}
+
+// Capitals as the guest book's inputs type them.
+std::string Capitals(const std::string& text) {
+    return QLocale().toUpper(QString::fromStdString(text)).toStdString();
+}
 
 // What the refusal of a record deleted by another user tells, by table: the record, and
 // what the editing box can still do with its values.
@@ -60,6 +80,8 @@ TDM::TDM(platform::IClock& clock, platform::IDialogs& dialogs, const std::string
     TReserve.SetIndexName("D_OD");
 
     THostia.OnNewRecord = [this](db::TDataSet& ds) { THostiaNewRecord(ds); };
+    THostia.AfterOpen = [this](db::TDataSet& ds) { THostiaAfterOpen(ds); };
+    THostia.BeforePost = [this](db::TDataSet& ds) { THostiaBeforePost(ds); };
     TReserve.BeforeOpen = [this](db::TDataSet& ds) { TReserveBeforeOpen(ds); };
     TReserve.AfterOpen = [this](db::TDataSet& ds) { TReserveAfterOpen(ds); };
     TReserve.OnCalcFields = [this](db::TDataSet& ds) { TReserveCalcFields(ds); };
@@ -107,6 +129,18 @@ void TDM::THostiaNewRecord(db::TDataSet& dataSet) {
     dataSet.FieldByName("D_OD").SetAsDateTime(today);
     dataSet.FieldByName("D_DO").SetAsDateTime(today + 1);
 }
+
+// The guest table's fields are made anew at every open.
+void TDM::THostiaAfterOpen(db::TDataSet& dataSet) {
+    if (db::TField* birth = dataSet.FindField("D_NAR")) {
+        birth->OnSetText = [this](db::TField& field, std::string_view text) {
+            if (text.find_first_not_of(' ') == std::string_view::npos) field.Clear();
+            else field.SetAsDateTime(StrToBirthDate(text, clock_.Today()));
+        };
+    }
+}
+
+void TDM::THostiaBeforePost(db::TDataSet& dataSet) { CheckGuestStay(dataSet, clock_.Today()); }
 
 // The field objects are made once, at the first open, and survive every later close and
 // open: the calendar reopens the table at each change of period.
@@ -205,18 +239,26 @@ TRoomInfo TDM::GetRoomInfo(std::string_view room) {
 }
 
 void TDM::ReserveToGuestBook() {
+    if (ShowGuestBook && !ShowGuestBook()) return;
     if (!THostia.Active()) THostia.Open();
     // A guest record still being written is settled before the search (a locate leaves it
     // pending, and the append below would post it anyway): a second copy of the same
     // reservation then finds the first instead of making another.
     THostia.CheckBrowseMode();
-    const std::vector<db::TVariant> key{TReserve.FieldByName("D_OD").Value(), TReserve.FieldByName("PRIEZVISKO").Value(),
-                                        TReserve.FieldByName("MENO").Value()};
+    // The surname is looked for as the copy stores it.
+    const db::TField& surname = TReserve.FieldByName("PRIEZVISKO");
+    const std::vector<db::TVariant> key{
+        TReserve.FieldByName("D_OD").Value(),
+        surname.IsNull() ? surname.Value() : db::TVariant(Capitals(surname.AsString())),
+        TReserve.FieldByName("MENO").Value()};
     if (THostia.Locate("D_OD;PRIEZVISKO;MENO", key, {})) return;
     THostia.Append();
     for (int i = 0; i < TReserve.FieldCount(); ++i) {
         const db::TField& from = TReserve.Fields(i);
-        if (db::TField* to = THostia.FindField(from.FieldName())) to->SetValue(from.Value());
+        db::TField* to = THostia.FindField(from.FieldName());
+        if (!to) continue;
+        if (KeptInCapitals(from.FieldName()) && !from.IsNull()) to->SetAsString(Capitals(from.AsString()));
+        else to->SetValue(from.Value());
     }
 }
 

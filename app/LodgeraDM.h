@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,14 @@ public:
     TRoomInfo GetRoomInfo(std::string_view room);
     // Copies the current reservation into a new, unsaved guest book record, unless a
     // record with its arrival, surname and first name exists: the guest book then only
-    // moves there.
+    // moves there. Surname, document number, town and state go in capitals, as the guest
+    // book keeps them. ShowGuestBook runs first.
     void ReserveToGuestBook();
+    // Set by the main window: brings the guest book window forward, so that the copy of a
+    // reservation appears in its editing box; false when the question about the window in
+    // front was answered Cancel (nothing is copied then). It runs before the copy: showing the window sets its filter
+    // and refreshes the guest table, which would settle a copy made first.
+    std::function<bool()> ShowGuestBook;
     // Starts a new, unsaved reservation with the current one's first eleven fields
     // (arrival ... identity document) where the new record left them empty, and no room.
     void ReserveAnotherRoom();
@@ -91,6 +98,10 @@ private:
     // Sets the process-wide short date format "d.m.yyyy" and the date separator ".".
     void DataModuleCreate();
     void THostiaNewRecord(db::TDataSet& dataSet);
+    // The date of birth takes its typed text by the birth-date rule (app/BirthDate.h).
+    void THostiaAfterOpen(db::TDataSet& dataSet);
+    // Refuses a stay that breaks the rules of app/GuestStayRules.h; nothing is written.
+    void THostiaBeforePost(db::TDataSet& dataSet);
     void TReserveBeforeOpen(db::TDataSet& dataSet);
     void TReserveAfterOpen(db::TDataSet& dataSet);
     void TReserveNewRecord(db::TDataSet& dataSet);

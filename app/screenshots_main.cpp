@@ -29,6 +29,7 @@
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "statistics/StatisticsPictures.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
         hostia.Open();
     }
     ok = printing::WritePrintingPictures(folder.toStdString(), hostia, clock) && ok;
+    ok = ui::WriteStatisticsPictures(folder.toStdString(), *objects->DM) && ok;
     app.Terminate();
     return ok ? 0 : 1;
 }

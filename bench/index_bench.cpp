@@ -10,8 +10,11 @@
 //   walk             every key in order through the tag
 //   dump             `dbftool dump --index D_OD` beside `dbftool dump`, as processes with
 //                    the output thrown away (best of three each)
+//   processes        the floor as a process of its own beside `dbftool reindex` and
+//                    `dbftool index` (the tag made anew), best of five each
 // A plain timing program: one run of each, figures printed, never pass/fail.
-//   index_bench [--keep]   --keep leaves the tables in their folder (named at the end)
+//   index_bench [--keep] [--dbftool PATH]   --keep leaves the tables in their folder (named
+//                                           at the end); --dbftool: another build of the tool
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -217,10 +220,12 @@ double Append(const std::string& path) {
     return Seconds(start);
 }
 
-// Wall time of dbftool run with args, its output thrown away; negative when it failed.
-double RunTool(const std::vector<std::string>& args) {
+std::string dbftool = DBFTOOL_PATH;  // --dbftool PATH: another build of the tool
+std::string self = "/proc/self/exe";
+
+// Wall time of program run with args, its output thrown away; negative when it failed.
+double RunProgram(std::string tool, const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string tool = DBFTOOL_PATH;
     argv.push_back(tool.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -237,16 +242,34 @@ double RunTool(const std::vector<std::string>& args) {
     return ran ? Seconds(start) : -1;
 }
 
-double BestOfThree(const std::vector<std::string>& args) {
-    double best = RunTool(args);
-    for (int i = 0; i < 2 && best >= 0; ++i) best = std::min(best, RunTool(args));
+double BestOf(int runs, const std::string& program, const std::vector<std::string>& args) {
+    double best = RunProgram(program, args);
+    for (int i = 1; i < runs && best >= 0; ++i) best = std::min(best, RunProgram(program, args));
     return best;
 }
+
+double BestOfThree(const std::vector<std::string>& args) { return BestOf(3, dbftool, args); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keep = argc > 1 && std::strcmp(argv[1], "--keep") == 0;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+        } else if (std::strcmp(argv[i], "--dbftool") == 0 && i + 1 < argc) {
+            dbftool = argv[++i];
+        } else if (std::strcmp(argv[i], "--floor") == 0 && i + 1 < argc) {
+            double sortOnly = 0;  // the floor as a process of its own
+            SortFloor(argv[++i], sortOnly);
+            return 0;
+        }
+    }
+    {
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n > 0) self.assign(path, static_cast<std::size_t>(n));
+    }
     char dir[] = "/tmp/lodgera_index_bench_XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string table = std::string(dir) + "/RESERVE.DBF";
@@ -283,6 +306,18 @@ int main(int argc, char** argv) {
     std::printf("whole file rebuilt (reindex)         %8.3f s  %5.2fx floor\n", rebuilt, rebuilt / floor);
     std::printf("rebuilt, keys merged from runs       %8.3f s  %5.2fx floor  (%zu MB sort budget)\n", merged,
                 merged / floor, kSmallSortBudget >> 20);
+
+    // Process to process: the floor started as a process (this program with --floor)
+    // beside dbftool reindex and dbftool index, best of five each.
+    const double floorProcess = BestOf(5, self, {"--floor", table});
+    const double reindexProcess = BestOf(5, dbftool, {"reindex", table});
+    const double indexProcess = BestOf(5, dbftool, {"index", table, kTag, kExpression});
+    std::printf("\nas processes (best of 5):\n");
+    std::printf("floor: read + keys + std::sort       %8.3f s\n", floorProcess);
+    std::printf("dbftool reindex                      %8.3f s  %5.2fx floor\n", reindexProcess,
+                reindexProcess / floorProcess);
+    std::printf("dbftool index %-4s (tag made anew)   %8.3f s  %5.2fx floor\n", kTag, indexProcess,
+                indexProcess / floorProcess);
 
     const double unindexed = Append(plain);
     const double indexed = Append(table);

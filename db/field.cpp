@@ -117,6 +117,10 @@ bool TField::AsBoolean() const {
 void TField::Clear() { Store(TVariant()); }
 
 void TField::SetAsString(std::string_view text) {
+    if (OnSetText) {
+        OnSetText(*this, text);
+        return;
+    }
     if (valueType_ == TVarType::String) Store(TVariant(text));
     else if (AllBlank(text)) Clear();
     else Store(ParseText(text));

@@ -43,6 +43,10 @@ public:
 
     // Raised after a new value is stored while editing (not while calculating).
     std::function<void(TField& sender)> OnChange;
+    // Takes the place of the kind's own conversion when a text is written through
+    // SetAsString (the controls and the record copies write texts): the handler stores the
+    // value itself, through any setter but SetAsString, or raises to refuse the text.
+    std::function<void(TField& sender, std::string_view text)> OnSetText;
 
     // Reading. A null value reads as "", 0, 0.0, date 0 and false. A conversion that the
     // kinds do not allow raises EDatabaseError "Cannot access field \"%s\" as type %s";

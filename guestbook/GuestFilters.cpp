@@ -1,5 +1,6 @@
 #include "guestbook/GuestFilters.h"
 
+#include "app/BirthDate.h"
 #include "app/DateLiterals.h"
 
 namespace lodgera::ui {
@@ -40,7 +41,7 @@ TPanelCriterion ChoosePanelCriterion(const TFilterPanelTexts& texts) {
 std::string PanelFilter(TPanelCriterion criterion, const TFilterPanelTexts& texts, platform::TDateTime today) {
     switch (criterion) {
         case TPanelCriterion::Priezvisko: return "priezvisko=" + QuoteFilterText(texts.Priezvisko + "*");
-        case TPanelCriterion::DNar: return "dtos(d_nar)=" + TextDateToFilterLiteral(texts.DNar, today);
+        case TPanelCriterion::DNar: return "dtos(d_nar)=" + DateToFilterLiteral(StrToBirthDate(texts.DNar, today));
         case TPanelCriterion::Op: return "op=" + QuoteFilterText(texts.Op);
         case TPanelCriterion::Mesto: return "mesto=" + QuoteFilterText(texts.Mesto + "*");
         case TPanelCriterion::Obdobie: {
@@ -56,7 +57,7 @@ std::string PanelFilter(TPanelCriterion criterion, const TFilterPanelTexts& text
 std::string LookupFilter(TLookupField field, std::string_view text, platform::TDateTime today) {
     switch (field) {
         case TLookupField::Priezvisko: return "priezvisko=" + QuoteFilterText(std::string(text) + "*");
-        case TLookupField::DNar: return "dtos(D_NAR)=" + TextDateToFilterLiteral(text, today);
+        case TLookupField::DNar: return "dtos(D_NAR)=" + DateToFilterLiteral(StrToBirthDate(text, today));
         case TLookupField::Op: return "OP=" + QuoteFilterText(text);
     }
     return {};

@@ -5,7 +5,8 @@
 // literal, between apostrophes when it has none, else between double quotes (the
 // expression language has these two quotes and no escape); a text holding both is
 // refused before any filter changes. Typed dates become eight digits between apostrophes
-// (TextDateToFilterLiteral), or its conversion error.
+// (TextDateToFilterLiteral), or its conversion error; a date of birth with a two-digit
+// year is read as the guest book stores it (StrToBirthDate), so that it finds the guest.
 #pragma once
 
 #include <stdexcept>

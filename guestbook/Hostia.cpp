@@ -1,8 +1,10 @@
 #include "guestbook/Hostia.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QShowEvent>
 
+#include "app/GuestStayRules.h"
 #include "app/LodgeraDM.h"
 #include "platform/qt/qt_filedialogs.h"
 #include "printing/HostiaPrinting.h"
@@ -95,8 +97,17 @@ void THostiaForm::tbOpravClick() {
     FocusSurname();
 }
 
+// A refused stay stays in editing, with the focus in the input to correct.
 void THostiaForm::BitBtnZapisClick() {
-    if (Editing(dm_.THostia)) dm_.THostia.Post();
+    if (!Editing(dm_.THostia)) return;
+    try {
+        dm_.THostia.Post();
+    } catch (const EGuestStayRefused& refused) {
+        for (TDBEdit* input : gbHostia->findChildren<TDBEdit*>()) {
+            if (input->DataField() == refused.FieldName()) input->setFocus(Qt::OtherFocusReason);
+        }
+        throw;
+    }
 }
 
 void THostiaForm::BitBtnNezapisClick() {

@@ -56,6 +56,9 @@ public:
     // falls back to it when all its inputs are empty.
     const std::string& DefaultFilter() const { return DefaultFilter_; }
 
+    // Puts the keyboard focus into the surname input, where a new guest is typed first.
+    void FocusSurname();
+
     // The guest record being edited or inserted and not saved yet, and the question that
     // settles it (true: nothing pending any more; false: the user stays).
     bool EditPending() const { return pendingEdit_.Pending(); }
@@ -111,7 +114,6 @@ private:
     void frHostiaUserFunction(const std::string& name, const std::array<std::string, 3>& args,
                               printing::report::TReportCalc& calc, printing::report::TRValue& result);
 
-    void FocusSurname();
     // Opens the guest table with its filter when it is closed (the printing commands).
     void OpenGuests();
 

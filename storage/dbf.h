@@ -108,6 +108,8 @@ public:
     bool BookmarkValid(const db::TBookmark& bookmark) override;
     // A different text is parsed first (a parse error leaves the previous filter in force).
     void SetFilter(std::string text) override;
+    // The compiled filter expression (null before the first non-empty filter of an opening).
+    const TDbfParser* FilterParser() const { return parser_.get(); }
     // The first record in the current order whose fields (";"-separated) hold the values,
     // one per field; deleted and filtered-out records skipped. Found: the view moves there
     // (a pending edit or insert is settled first). Not found: nothing moves.

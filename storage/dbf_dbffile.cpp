@@ -123,7 +123,9 @@ void TDbfFile::Open() {
         bool changed = false;
         ReadStructure(changed);
         if (!forceClose_ && Mode() != TPagedFileMode::pfReadOnly) {
+            RebuildMarkedIndexes();
             ClearAbandonedTail();
+            SettleAbandonedSlots();
             FinishInterruptedEditAtOpen();
             if (changed && NeedLocks())
                 RewriteHeaderAtOpen();  // another user may be adding records meanwhile

@@ -187,8 +187,10 @@ private:
     void ReleaseSlot(std::int64_t n);
     void ClearAbandonedSlot(std::int64_t n);
     void ClearAbandonedTail();
+    void SettleAbandonedSlots();
     void FinishInterruptedEdit(std::int64_t held);
     void FinishInterruptedEditAtOpen();
+    void RebuildMarkedIndexes();
     void WriteNewRecord(std::int64_t n, const char* record);
     void RefuseDeletedMeanwhile(std::int64_t n);
     bool AddInProgress();

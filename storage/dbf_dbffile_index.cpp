@@ -6,6 +6,7 @@
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
 #include "storage/pathnames.h"
+#include "storage/rebuildmark.h"
 
 namespace lodgera::storage {
 
@@ -98,6 +99,31 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
         file->SetMode(TPagedFileMode::pfReadOnly);
         file->SetAutoCreate(false);
         file->Open();
+    }
+}
+
+// An index file left marked by an exclusive user who stopped before the flush is rebuilt
+// from the table, under exclusive use, with the message of a missing index (the file is
+// kept: its tags are what is rebuilt). Without exclusive use (another user has the table
+// open) the opening fails with the exclusive-access error.
+void TDbfFile::RebuildMarkedIndexes() {
+    for (auto& f : indexFiles_) {
+        auto* x = dynamic_cast<TIndexFile*>(f.get());
+        if (!x || !x->Active() || !RebuildMarked(FileSystem(), x->FileName())) continue;
+        bool deleteLink = true;
+        if (OnIndexMissing) OnIndexMissing(deleteLink);
+        TryExclusive();
+        try {
+            x->RebuildAfterStop();
+        } catch (...) {
+            try {
+                EndExclusive();
+            } catch (...) {
+                // The first error is the one reported.
+            }
+            throw;
+        }
+        EndExclusive();
     }
 }
 

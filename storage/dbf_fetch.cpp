@@ -50,6 +50,7 @@ db::TGetResult TDbf::GetRecord(std::uint8_t* buffer, db::TGetMode mode) {
     if (!cursor_) {
         result = db::grEOF;
     } else {
+        const TRecordReadAhead::TMoment moment(readAhead_.get());
         for (;;) {
             if (mode == db::gmNext && !cursor_->Next()) {
                 result = db::grEOF;

@@ -92,7 +92,6 @@ void TIndexFile::Open() {
     forcedReadOnly_ = false;
     position_ = TPosition::Bof;
     rangeActive_ = false;
-    modifyMode_ = TIndexModifyMode::Normal;
     InitGeometry();
     TPagedFile::Open();
     created_ = IsCreateMode(Mode());

@@ -66,7 +66,6 @@ inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
 
 enum class TIndexLevel { Single, Level4, Level7 };
 enum class TSearchKeyType { stEqual, stGreaterEqual, stGreater };
-enum class TIndexModifyMode { Normal, DeleteRecall };
 
 class TIndexFile final : public TPagedFile, public IIndexFile {
 public:
@@ -119,6 +118,9 @@ public:
     // meets a duplicate key is deleted and the key violation raised (after the other tags
     // are built). Exclusive use of the table required.
     void PackIndex(const std::string& tagName);
+    // Rebuilds every tag when the file carries the mark of changes that did not reach the
+    // disk (storage/rebuildmark.h), and removes the mark. Exclusive use of the table required.
+    void RebuildAfterStop();
     // The memory for sorting keys in a rebuild (bytes, shared by the tags rebuilt at once);
     // more keys are sorted in runs on temporary files and merged.
     void SetSortBudget(std::size_t bytes) { sortBudget_ = bytes; }
@@ -199,6 +201,7 @@ private:
     void KeyOf(TIndexTag& t, const char* record, std::vector<char>& key);
     std::string KeyViolation(TIndexTag& t, std::int64_t recNo, const char* key) const;
     void UpdateRange(std::size_t& begin, std::size_t& end) const;
+    void MarkForRebuild();
     class TChange;
 
     // Rebuilding bottom-up (dbf_idxfile_build.cpp, with storage/tagbuilder.h).
@@ -247,11 +250,12 @@ private:
     std::vector<std::unique_ptr<TIndexTag>> tags_;
     int selected_ = -1;
     bool updateAllTags_ = false;
-    TIndexModifyMode modifyMode_ = TIndexModifyMode::Normal;
     const TCollationTable* collation_ = nullptr;
     bool forceClosed_ = false;
     bool forcedReadOnly_ = false;
     bool created_ = false;
+    bool markedForRebuild_ = false;  // this user's mark (storage/rebuildmark.h) is on the disk
+    bool rebuilding_ = false;        // a marked file is being rebuilt: its mark stays
     int changeDepth_ = 0;
     TPosition position_ = TPosition::Bof;
     bool rangeActive_ = false;

@@ -10,11 +10,13 @@
 // until the root is written, the tag holds its old (empty) root.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/dbf_idxfile.h"
+#include "storage/directkey.h"
 #include "storage/indextag.h"
 #include "storage/lebytes.h"
 #include "storage/mdxtag.h"
@@ -25,6 +27,7 @@ namespace lodgera::storage {
 struct TIndexFile::TTagKeys {
     TIndexTag* Tag = nullptr;
     std::unique_ptr<TKeySorter> Keys;
+    std::optional<TDirectKey> Direct;  // keys formed from the record's bytes
     std::int64_t Count = 0;  // the entries the tree gets (a unique tag keeps one per key)
     std::string Violation;   // a distinct tag's first duplicate
 };
@@ -49,8 +52,12 @@ std::vector<TIndexFile::TTagKeys> TIndexFile::SortTagKeys(std::size_t begin, std
         TTagKeys k;
         k.Tag = tags_[i].get();
         k.Keys = std::make_unique<TKeySorter>(k.Tag->Compare, collation_, budget, count);
+        if (!IsSingleIndex() && k.Tag->KeyType == 'C')
+            k.Direct = TDirectKey::Plan(table_, k.Tag->View().Expression(), k.Tag->Geometry.KeyLen);
         keys.push_back(std::move(k));
     }
+    // A plan is trusted once it forms the keys of the first records as the expression does.
+    std::int64_t verify = std::min<std::int64_t>(count, 256);
     const std::int64_t chunk = std::max<std::int64_t>(1, ReadBlockBytes / recordLength);
     std::vector<char> buffer(static_cast<std::size_t>(chunk * recordLength));
     for (std::int64_t first = 1; first <= count; first += chunk) {
@@ -63,9 +70,16 @@ std::vector<TIndexFile::TTagKeys> TIndexFile::SortTagKeys(std::size_t begin, std
                 TIndexTag& t = *k.Tag;
                 if (t.Geometry.KeyLen <= 0) continue;
                 if (t.Distinct() && record[0] == '*') continue;
-                KeyOf(t, record, t.Key);
+                if (!k.Direct || !k.Direct->Form(record, t.Key.data())) {
+                    KeyOf(t, record, t.Key);
+                } else if (verify > 0) {
+                    t.OtherKey = t.Key;
+                    KeyOf(t, record, t.Key);
+                    if (t.OtherKey != t.Key) k.Direct.reset();
+                }
                 k.Keys->Add(t.Key.data(), static_cast<std::uint32_t>(first + r));
             }
+            if (verify > 0) --verify;
         }
         if (got < want) break;
     }
@@ -194,6 +208,7 @@ void TIndexFile::PackIndex(const std::string& tagName) {
     table_.CheckExclusiveAccess();
     if (forcedReadOnly_ || Mode() == TPagedFileMode::pfReadOnly) return;  // the tags may not be changed
     Flush();  // changes of the old trees reach their blocks before the blocks are left
+    MarkForRebuild();  // a stop half-way through leaves trees of neither state
     if (!tagName.empty()) {
         const int i = FindTag(tagName);
         if (i < 0) return;

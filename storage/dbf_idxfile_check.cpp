@@ -6,7 +6,8 @@
 // subtree; the walk of the engine meets the same entries as the page-by-page reading;
 // and against the records: a normal tag holds every record once with its key, a
 // distinct tag every live record, a unique tag one entry per key, each for a record with
-// that key; no entry names a record that does not exist.
+// that key; no entry names a record that does not exist. A slot that holds no record
+// (reserved by an add) may have entries with the keys of the image it holds.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -137,12 +138,16 @@ public:
         for (std::int64_t r = 1; r <= count && !Full(); ++r) {
             if (table.ReadRecord(r, record.data()) < table.RecordLength()) break;
             const std::size_t ri = static_cast<std::size_t>(r);
-            if (!TDbfFile::HoldsRecord(record.data())) {
-                if (seen[ri] > 0) Problem("an entry names record " + std::to_string(r) + ", whose slot holds no record");
-                continue;
-            }
             const char* computed = file_.ExtractKeyFromBuffer(record.data());
             if (keyLen_ > 0) std::memcpy(key.data(), computed, keyLen_);
+            if (!TDbfFile::HoldsRecord(record.data())) {
+                // A slot reserved by an add that has not finished (or never will) holds the
+                // image whose keys the add puts in before it writes the record: an entry
+                // with that key is the add's own, one with another key is not.
+                if (seen[ri] > 0 && t_.Compare(Key(entryOf[ri]), key.data()) != 0)
+                    Problem("an entry names record " + std::to_string(r) + ", whose slot holds no record");
+                continue;
+            }
             const bool deleted = record[0] == '*';
             if (seen[ri] > 0 && t_.Compare(Key(entryOf[ri]), key.data()) != 0) {
                 Problem("record " + std::to_string(r) + " is filed under another key");

@@ -15,6 +15,7 @@
 #include "storage/indextag.h"
 #include "storage/lebytes.h"
 #include "storage/pagelock.h"
+#include "storage/rebuildmark.h"
 
 namespace lodgera::storage {
 
@@ -71,6 +72,7 @@ private:
 
 void TIndexFile::BeginChange(TIndexTag& t) {
     if (t.ChangeDepth == 0) t.HeaderReadInChange = false;
+    if (!NeedLocks()) MarkForRebuild();  // nothing changed when it cannot be had
     if (t.ChangeDepth == 0 && NeedLocks()) {
         if (!LockSection(TagChangeLockBase + t.HeaderPage, 1, true)) RaiseLockFailure();  // nothing changed
         try {
@@ -137,6 +139,36 @@ void TIndexFile::Flush() {
     if (!Active()) return;
     for (auto& t : tags_) FlushPath(*t);
     FlushHeader();
+    // Every deferred change is on the disk: the mark goes.
+    if (markedForRebuild_ && !rebuilding_ && !WriteError() && SyncStream()) {
+        FileSystem().Remove(RebuildMarkName(FileName()));
+        markedForRebuild_ = false;
+    }
+}
+
+void TIndexFile::RebuildAfterStop() {
+    if (!RebuildMarked(FileSystem(), FileName())) return;
+    // The mark stays until the rebuilt file is on the disk (the flushes of the rebuild
+    // itself write blocks of the trees being replaced).
+    markedForRebuild_ = true;
+    rebuilding_ = true;
+    try {
+        PackIndex("");
+    } catch (...) {
+        rebuilding_ = false;
+        throw;
+    }
+    rebuilding_ = false;
+    Flush();
+}
+
+// Exclusive use writes a change's blocks when the path moves on and at the flush, so a stop
+// in between leaves a tree that matches the table neither before nor after. The mark, on
+// the disk before the first of them, tells the next opening to rebuild the file.
+void TIndexFile::MarkForRebuild() {
+    if (markedForRebuild_ || !Active() || IsCreateMode(Mode()) || Mode() == TPagedFileMode::pfReadOnly) return;
+    if (!WriteRebuildMark(FileSystem(), FileName())) throw EDbfWriteError(msg::IndexWriteError);
+    markedForRebuild_ = true;
 }
 
 void TIndexFile::TryExclusive() {
@@ -390,13 +422,12 @@ std::string TIndexFile::KeyViolation(TIndexTag& t, std::int64_t recNo, const cha
 // --- Changes of one tag.
 
 bool TIndexFile::TakesPart(const TIndexTag& t) const {
-    if (forcedReadOnly_ || Mode() == TPagedFileMode::pfReadOnly || t.Geometry.KeyLen <= 0) return false;
-    return modifyMode_ == TIndexModifyMode::Normal || t.Distinct();
+    return !forcedReadOnly_ && Mode() != TPagedFileMode::pfReadOnly && t.Geometry.KeyLen > 0;
 }
 
 bool TIndexFile::InsertKey(TIndexTag& t, std::int64_t recNo, const char* key, bool deleted) {
     if (!TakesPart(t)) return true;
-    if (t.Distinct() && modifyMode_ == TIndexModifyMode::Normal && deleted) return true;
+    if (t.Distinct() && deleted) return true;  // a distinct tag holds live records only
     TChange change(*this, t);
     const TSearchMode mode = t.Unique() || t.Distinct() ? TSearchMode::FirstNotLess : TSearchMode::AfterLastEqual;
     const int found = Find(t, key, 0, mode, true);
@@ -441,11 +472,14 @@ void TIndexFile::RemoveEntry(TIndexTag& t, TIndexPage& leaf) {
     }
 }
 
+// A distinct tag holds live records only: a change of the deletion flag takes the key out
+// or puts it in, in the same write-back as any other change (and under its journal).
 bool TIndexFile::UpdateKey(TIndexTag& t, std::int64_t recNo, const char* prev, const char* record) {
     if (!TakesPart(t)) return true;
     KeyOf(t, prev, t.OtherKey);
     KeyOf(t, record, t.Key);
-    if (t.Compare(t.OtherKey.data(), t.Key.data()) == 0) return true;
+    const bool flagChanged = t.Distinct() && (prev[0] == '*') != (record[0] == '*');
+    if (!flagChanged && t.Compare(t.OtherKey.data(), t.Key.data()) == 0) return true;
     DeleteKey(t, recNo, t.OtherKey.data());
     if (InsertKey(t, recNo, t.Key.data(), record[0] == '*')) return true;
     InsertKey(t, recNo, t.OtherKey.data(), prev[0] == '*');
@@ -513,16 +547,10 @@ void TIndexFile::Delete(std::int64_t recNo, const char* record) {
     }
 }
 
-void TIndexFile::RecordDeleted(std::int64_t recNo, const char* record) {
-    modifyMode_ = TIndexModifyMode::DeleteRecall;
-    try {
-        Delete(recNo, record);
-    } catch (...) {
-        modifyMode_ = TIndexModifyMode::Normal;
-        throw;
-    }
-    modifyMode_ = TIndexModifyMode::Normal;
-}
+// The deletion flag is a change of the record like any other: the write-back that follows
+// brings the distinct tags in step (UpdateKey), under the same journal as any other change,
+// so a stop between the two leaves the tags of the record as it is on the disk.
+void TIndexFile::RecordDeleted(std::int64_t, const char*) {}
 
 void TIndexFile::Update(std::int64_t recNo, const char* prev, const char* record) {
     if (!Active()) return;

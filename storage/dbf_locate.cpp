@@ -16,6 +16,7 @@
 #include "storage/dbf_cursor.h"
 #include "storage/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
+#include "storage/recordreadahead.h"
 
 namespace lodgera::storage {
 
@@ -122,6 +123,7 @@ bool TDbf::LocateByScan(const std::vector<db::TField*>& fields, const std::vecto
     EnsureTempBuffer();
     std::uint8_t* buffer = tempBuffer_.data();
     db::TVariant stored;
+    const TRecordReadAhead::TMoment moment(readAhead_.get());
     cursor_->First();
     while (cursor_->Next()) {
         if (!ReadCursorRecord(buffer, 1) || !Visible(buffer)) continue;

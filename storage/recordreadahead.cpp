@@ -25,8 +25,9 @@ TRecordReadAhead::TRecordReadAhead(TDbfFile& file, const platform::IClock& clock
       block_(static_cast<std::size_t>(capacity_ * length_)) {}
 
 bool TRecordReadAhead::Holds(std::int64_t n) const {
-    return n >= first_ && n < first_ + count_ && generation_ == writeGeneration_ &&
-           clock_.MonotonicNanoseconds() - readAt_ < MaxAgeNanoseconds;
+    if (n < first_ || n >= first_ + count_ || generation_ != writeGeneration_) return false;
+    const std::int64_t now = moment_ != NoMoment ? moment_ : clock_.MonotonicNanoseconds();
+    return now - readAt_ < MaxAgeNanoseconds;
 }
 
 bool TRecordReadAhead::Read(std::int64_t n, char* dest, int direction) {

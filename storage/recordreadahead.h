@@ -5,7 +5,9 @@
 // from the block is as the disk held it when the block was read, so the block is used
 // only while that is as good as reading the record now:
 //  1. A block is younger than MaxAgeNanoseconds: no user can tell it from a read made now (reads are
-//     not synchronised with other users' writes; they take no lock).
+//     not synchronised with other users' writes; they take no lock). The clock is asked when a
+//     block is read and, for the age, once per fetch (TMoment: one dataset fetch, however many
+//     records its filter passes over before it answers), not once per record.
 //  2. No table dataset of this process has written a record since the block was read
 //     (a process-wide write generation), so a write that this process has finished is
 //     always seen by its next read.
@@ -48,6 +50,23 @@ public:
     // Every record write of a table dataset of this process calls this.
     static void NoteWrite() { ++writeGeneration_; }
 
+    // One fetch: while it lives the age of a block is told against the moment it began
+    // (the clock is asked once), not against the clock at every record.
+    class TMoment {
+    public:
+        explicit TMoment(TRecordReadAhead* ahead) : ahead_(ahead) {
+            if (ahead_) ahead_->moment_ = ahead_->clock_.MonotonicNanoseconds();
+        }
+        ~TMoment() {
+            if (ahead_) ahead_->moment_ = NoMoment;
+        }
+        TMoment(const TMoment&) = delete;
+        TMoment& operator=(const TMoment&) = delete;
+
+    private:
+        TRecordReadAhead* ahead_;
+    };
+
 private:
     bool Holds(std::int64_t n) const;
 
@@ -61,6 +80,8 @@ private:
     std::uint64_t generation_ = 0;
     std::int64_t readAt_ = 0;  // monotonic nanoseconds
     std::int64_t lastNear_ = 0;  // the record ReadNear was asked for last
+    static constexpr std::int64_t NoMoment = -1;
+    std::int64_t moment_ = NoMoment;  // monotonic nanoseconds of the fetch under way
 
     static std::uint64_t writeGeneration_;
 };

@@ -58,7 +58,7 @@ TKeySorter::TKeySorter(const TKeyCompare& compare, const TCollationTable* collat
     const bool weighted = compare.Kind() == TKeyKind::Character && collation && !collation->IsByteOrder();
     for (int b = 0; b < 256; ++b)
         weights_[b] = weighted ? collation->Weight(static_cast<unsigned char>(b)) : static_cast<std::uint8_t>(b);
-    prefixDecides_ = compare.Kind() == TKeyKind::Character && keyLen_ <= 8;
+    prefixDecides_ = compare.Kind() == TKeyKind::Character && keyLen_ <= 16;
     maxItems_ = std::max<std::size_t>(1, budget / (keyLen_ + sizeof(TItem)));
     maxItems_ = std::min<std::size_t>(maxItems_, 0xFFFFFFFFu);
     const std::size_t reserve = std::min(maxItems_, static_cast<std::size_t>(std::max<std::int64_t>(expected, 0)));
@@ -68,16 +68,18 @@ TKeySorter::TKeySorter(const TKeyCompare& compare, const TCollationTable* collat
 
 TKeySorter::~TKeySorter() = default;
 
-std::uint64_t TKeySorter::PrefixOf(const char* key) const {
-    if (compare_.Kind() != TKeyKind::Character) return 0;
+// The weights of key bytes [from, from + 8), big-endian, zero-filled beyond the key.
+std::uint64_t TKeySorter::WordOf(const char* key, std::size_t from) const {
+    if (compare_.Kind() != TKeyKind::Character || from >= keyLen_) return 0;
     std::uint64_t p = 0;
-    const std::size_t n = std::min<std::size_t>(keyLen_, 8);
-    for (std::size_t i = 0; i < n; ++i) p = p << 8 | weights_[static_cast<unsigned char>(key[i])];
-    return n == 0 ? 0 : p << (8 * (8 - n));
+    const std::size_t n = std::min<std::size_t>(keyLen_ - from, 8);
+    for (std::size_t i = 0; i < n; ++i) p = p << 8 | weights_[static_cast<unsigned char>(key[from + i])];
+    return p << (8 * (8 - n));
 }
 
 bool TKeySorter::Less(const TItem& a, const TItem& b) const {
     if (a.Prefix != b.Prefix) return descending_ ? a.Prefix > b.Prefix : a.Prefix < b.Prefix;
+    if (a.Second != b.Second) return descending_ ? a.Second > b.Second : a.Second < b.Second;
     if (!prefixDecides_) {
         const int c = compare_(data_.data() + std::size_t{a.Index} * keyLen_, data_.data() + std::size_t{b.Index} * keyLen_);
         if (c != 0) return c < 0;
@@ -96,11 +98,20 @@ void TKeySorter::Add(const char* key, std::uint32_t recNo) {
     const std::size_t at = data_.size();
     data_.resize(at + keyLen_);
     if (keyLen_ > 0) std::memcpy(data_.data() + at, key, keyLen_);
-    items_.push_back({PrefixOf(key), recNo, static_cast<std::uint32_t>(items_.size())});
+    items_.push_back({WordOf(key, 0), WordOf(key, 8), recNo, static_cast<std::uint32_t>(items_.size())});
     ++count_;
 }
 
 void TKeySorter::SortMemory() {
+    if (prefixDecides_) {  // the words decide: no key bytes are looked at
+        const auto key = [d = descending_](const TItem& a, const TItem& b) {
+            if (a.Prefix != b.Prefix) return (a.Prefix < b.Prefix) != d;
+            if (a.Second != b.Second) return (a.Second < b.Second) != d;
+            return a.RecNo < b.RecNo;
+        };
+        std::sort(items_.begin(), items_.end(), key);
+        return;
+    }
     std::sort(items_.begin(), items_.end(), [this](const TItem& a, const TItem& b) { return Less(a, b); });
 }
 
@@ -161,6 +172,10 @@ void TKeySorter::Rewind() {
 const char* TKeySorter::Next(std::uint32_t& recNo) {
     if (runs_.empty()) {
         if (next_ >= items_.size()) return nullptr;
+        // The keys lie in record order: the one needed a few calls on is fetched ahead.
+        constexpr std::size_t Ahead = 16;
+        if (next_ + Ahead < items_.size())
+            __builtin_prefetch(data_.data() + std::size_t{items_[next_ + Ahead].Index} * keyLen_);
         const TItem& item = items_[next_++];
         recNo = item.RecNo;
         return data_.data() + std::size_t{item.Index} * keyLen_;

@@ -47,8 +47,11 @@ public:
     const char* Next(std::uint32_t& recNo);
 
 private:
+    // The sorted records: fixed-size, contiguous, compared word by word. A character key
+    // of up to 16 bytes is decided by its two words alone.
     struct TItem {
-        std::uint64_t Prefix;  // the weights of the first 8 key bytes, big-endian
+        std::uint64_t Prefix;  // the weights of key bytes 0-7, big-endian
+        std::uint64_t Second;  // the weights of key bytes 8-15, big-endian
         std::uint32_t RecNo;
         std::uint32_t Index;   // entry in data_
     };
@@ -56,7 +59,7 @@ private:
 
     bool Less(const TItem& a, const TItem& b) const;
     bool EntryLess(const char* a, const char* b) const;  // key + record number entries
-    std::uint64_t PrefixOf(const char* key) const;
+    std::uint64_t WordOf(const char* key, std::size_t from) const;
     void SortMemory();
     void SpillRun();
     bool RunGreater(std::size_t a, std::size_t b) const;
@@ -65,7 +68,7 @@ private:
     std::size_t keyLen_;
     std::size_t stride_;  // key + 4-byte record number
     std::uint8_t weights_[256];
-    bool prefixDecides_;  // character keys of at most 8 bytes: equal prefixes are equal keys
+    bool prefixDecides_;  // character keys of at most 16 bytes: equal words are equal keys
     bool descending_;
     std::size_t maxItems_;
     std::vector<char> data_;

@@ -1,7 +1,8 @@
 // dbftool check FILE: verifies a table (its header's record count against the file's size)
 // and its production index (every tag: node geometry, keys in order, each record's key
 // present once with its record number, no entry for a record that does not exist).
-// Prints what is wrong; exit status 1 if anything.
+// Prints what is wrong; exit status 1 if anything. A slot reserved by an add that did not
+// finish is a state the format allows (readers pass over it): it is reported, and passes.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "storage/dbf_idxfile.h"
 #include "storage/memofile.h"
+#include "storage/rebuildmark.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -34,6 +36,18 @@ std::int64_t StoredRecordCount(const std::string& path) {
     return header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::int64_t>(header[7]) << 24;
 }
 
+// The slots that hold no record: reserved by adds under way, or by adds that stopped
+// before they wrote their record (readers pass over them).
+std::vector<std::int64_t> ReservedSlots(storage::TDbfFile& table) {
+    std::vector<std::int64_t> slots;
+    std::vector<char> record(static_cast<std::size_t>(table.RecordLength()));
+    const std::int64_t count = table.RecordCount();
+    for (std::int64_t n = 1; n <= count; ++n)
+        if (table.ReadRecord(n, record.data()) == table.RecordLength() && !storage::TDbfFile::HoldsRecord(record.data()))
+            slots.push_back(n);
+    return slots;
+}
+
 int RunCheck(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "Usage: dbftool check FILE\n");
@@ -49,23 +63,43 @@ int RunCheck(const std::vector<std::string>& args) {
         s = storage::TLocaleSolution::lsNoEdit;
     };
     OpenTable(table, args[0], storage::TPagedFileMode::pfReadOnly);
+    std::vector<std::int64_t> reserved;
+    std::vector<std::string> notes;
     if (table.ForceClose()) {
         problems.push_back("the table header gives no record or header length");
-    } else if (const std::int64_t stored = StoredRecordCount(args[0]); stored != table.RecordCount()) {
-        problems.push_back("the header counts " + std::to_string(stored) + " records, the file holds " +
-                           std::to_string(table.RecordCount()));
+    } else {
+        reserved = ReservedSlots(table);
+        // The header's count is raised by an add just before it writes its record: the
+        // slots of adds that have not finished may lie beyond it.
+        const std::int64_t stored = StoredRecordCount(args[0]);
+        const std::int64_t held = table.RecordCount();
+        if (stored > held || stored + static_cast<std::int64_t>(reserved.size()) < held)
+            problems.push_back("the header counts " + std::to_string(stored) + " records, the file holds " +
+                               std::to_string(held));
     }
     int tags = 0;
     for (auto& f : table.IndexFiles()) {
         auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
         if (!index) continue;
         tags += index->TagCount();
+        // Changes of an exclusive user who stopped before the flush: the trees are not held
+        // to the table, they are rebuilt at the next opening for writing.
+        if (storage::RebuildMarked(platform::DefaultFileSystem(), index->FileName())) {
+            notes.push_back(index->FileName() + ": marked for rebuilding (changes made in exclusive use did not all "
+                            "reach the disk); the next opening for writing rebuilds it");
+            continue;
+        }
         for (const std::string& p : index->Check(50)) problems.push_back(index->FileName() + ": " + p);
     }
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
+    for (const std::string& n : notes) std::printf("%s\n", n.c_str());
+    for (const std::int64_t n : reserved)
+        std::printf("record %lld: the slot of an add that did not finish; it holds no record (the next "
+                    "opening for writing clears it)\n",
+                    static_cast<long long>(n));
     std::printf("%s: %lld records, %d index tags: consistent\n", args[0].c_str(),
-                static_cast<long long>(table.RecordCount()), tags);
+                static_cast<long long>(table.RecordCount() - static_cast<std::int64_t>(reserved.size())), tags);
     return 0;
 }
 

@@ -13,12 +13,12 @@ void OpenDataset(storage::TDbf& dbf, const std::string& path, bool showDeleted, 
     dbf.SetShowDeleted(showDeleted);
     dbf.Open();
     if (filter.Expression.empty() || !dbf.DbfFile() || dbf.DbfFile()->ForceClose()) return;
-    TRecordFilter check(*dbf.DbfFile(), filter);  // raises for a filter that is no condition
     db::TFilterOptions options;
     if (filter.CaseInsensitive) options.Include(db::foCaseInsensitive);
     if (filter.NoPartialCompare) options.Include(db::foNoPartialCompare);
     dbf.SetFilterOptions(options);
-    dbf.SetFilter(filter.Expression);
+    dbf.SetFilter(filter.Expression);  // compiled here, once
+    if (dbf.FilterParser()) CheckCondition(*dbf.FilterParser(), filter.Expression);
     dbf.SetFiltered(true);
 }
 

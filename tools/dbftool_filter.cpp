@@ -1,4 +1,4 @@
-// ExtractFilterOptions and TRecordFilter.
+// ExtractFilterOptions and CheckCondition.
 #include "tools/dbftool_filter.h"
 
 #include <stdexcept>
@@ -23,15 +23,9 @@ bool ExtractFilterOptions(std::vector<std::string>& args, TFilterOptions& option
     return true;
 }
 
-TRecordFilter::TRecordFilter(const storage::TDbfFile& table, const TFilterOptions& options) {
-    if (options.Expression.empty()) return;
-    parser_ = std::make_unique<storage::TDbfParser>(table);
-    parser_->SetTextFieldMode(storage::tfmTrimmed);
-    parser_->SetCaseInsensitive(options.CaseInsensitive);
-    parser_->SetPartialCompare(!options.NoPartialCompare);
-    parser_->Compile(options.Expression);
-    if (parser_->ResultType() != expr::TExpressionType::etBoolean)
-        throw std::runtime_error("The filter \"" + options.Expression + "\" is not a condition (true or false).");
+void CheckCondition(const storage::TDbfParser& filter, const std::string& expression) {
+    if (filter.ResultType() != expr::TExpressionType::etBoolean)
+        throw std::runtime_error("The filter \"" + expression + "\" is not a condition (true or false).");
 }
 
 }  // namespace lodgera::tools

@@ -43,6 +43,14 @@ public:
         }
         t.Close();
     }
+    // A field of every record in the guest table's file, read through a dataset of its own.
+    std::vector<std::string> Stored(const char* field) {
+        storage::TDbf t("reader");
+        t.SetTableName("HOSTIA.DBF");
+        t.SetFilePath(Folder());
+        t.Open();
+        return Column(t, field);
+    }
     // A field of every listed record of a dataset, in its order.
     static std::vector<std::string> Column(db::TDataSet& ds, const char* field) {
         std::vector<std::string> texts;

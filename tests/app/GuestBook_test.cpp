@@ -68,6 +68,8 @@ TEST(GuestFilters, PanelUsesTheFirstFilledCriterionInItsOrder) {
          "priezvisko=' NOV *'"},
         {"date of birth", {"", " 4. 3.1970", "AB1", "NITRA", e, e}, TPanelCriterion::DNar,
          "dtos(d_nar)='19700304'"},
+        {"a two-digit year of birth is never after today", {"", " 5. 3.30  ", "", "", e, e}, TPanelCriterion::DNar,
+         "dtos(d_nar)='19300305'"},
         {"document needs the whole number", {"", e, "AB1", "NITRA", " 1. 1.2016", e}, TPanelCriterion::Op,
          "op='AB1'"},
         {"town", {"", e, "", "NITRA", " 1. 1.2016", e}, TPanelCriterion::Mesto, "mesto='NITRA*'"},
@@ -99,6 +101,7 @@ TEST(GuestFilters, LookupExpressions) {
     EXPECT_EQ(ui::LookupFilter(ui::TLookupField::Priezvisko, "NOV", today), "priezvisko='NOV*'");
     EXPECT_EQ(ui::LookupFilter(ui::TLookupField::Priezvisko, "O'NEIL", today), "priezvisko=\"O'NEIL*\"");
     EXPECT_EQ(ui::LookupFilter(ui::TLookupField::DNar, " 4. 3.1970", today), "dtos(D_NAR)='19700304'");
+    EXPECT_EQ(ui::LookupFilter(ui::TLookupField::DNar, " 5. 3.16  ", today), "dtos(D_NAR)='19160305'");
     EXPECT_EQ(ui::LookupFilter(ui::TLookupField::Op, "AB1", today), "OP='AB1'");
     EXPECT_THROW(ui::LookupFilter(ui::TLookupField::Op, "'\"", today), ui::EFilterText);
 }

@@ -198,13 +198,17 @@ TEST_F(LodgeraDMTest, GetRoomInfoOpensTheRoomsAndStaysOnTheRoom) {
     }
 }
 
+// The reservation's texts as typed; the guest book keeps surname, document, town and
+// state in capitals, and finds the copy by them.
 TEST_F(LodgeraDMTest, AReservationGoesIntoTheGuestBookOnce) {
     AddRoom("1", 2, 10, 5);
-    AddReservation("1.6.2016", "4.6.2016", "1", "ŠŤASTNÝ", "Ľubo");
+    AddReservation("1.6.2016", "4.6.2016", "1", "Šťastný", "Ľubo");
     storage::TDbf& r = dm_->TReserve;
     r.Edit();
-    r.FieldByName("MESTO").SetAsString("ŽILINA");
-    r.FieldByName("OP").SetAsString("EA123456");
+    r.FieldByName("MESTO").SetAsString("Žilina");
+    r.FieldByName("OP").SetAsString("ea123456");
+    r.FieldByName("STAT").SetAsString("sr");
+    r.FieldByName("ULICA").SetAsString("Hlavná 1");
     r.Post();
 
     dm_->ReserveToGuestBook();
@@ -217,6 +221,8 @@ TEST_F(LodgeraDMTest, AReservationGoesIntoTheGuestBookOnce) {
     EXPECT_EQ(h.FieldByName("MENO").AsString(), "Ľubo");
     EXPECT_EQ(h.FieldByName("MESTO").AsString(), "ŽILINA");
     EXPECT_EQ(h.FieldByName("OP").AsString(), "EA123456");
+    EXPECT_EQ(h.FieldByName("STAT").AsString(), "SR");
+    EXPECT_EQ(h.FieldByName("ULICA").AsString(), "Hlavná 1");
     EXPECT_TRUE(h.FieldByName("D_NAR").IsNull());
 
     dm_->ReserveToGuestBook();  // settles the first copy and finds it
@@ -225,6 +231,85 @@ TEST_F(LodgeraDMTest, AReservationGoesIntoTheGuestBookOnce) {
     h.Close();
     h.Open();
     EXPECT_EQ(Column(h, "PRIEZVISKO"), std::vector<std::string>{"ŠŤASTNÝ"});
+}
+
+// On 9 March 2016 a two-digit year of birth is the latest one with its digits that does
+// not put the birth after today; other dates keep the conversion's hundred-year window.
+TEST_F(LodgeraDMTest, ABirthDateWithATwoDigitYearIsNeverInTheFuture) {
+    clock_.Set(EncodeDate(2016, 3, 9) + 0.7);
+    storage::TDbf& h = dm_->THostia;
+    h.Open();
+    h.Append();
+    const struct {
+        const char* Typed;
+        int Year, Month, Day;
+    } cases[] = {
+        {"5.3.30", 1930, 3, 5},       {"5.3.16", 2016, 3, 5},   {"9.3.16", 2016, 3, 9},
+        {"10.3.16", 1916, 3, 10},     {"10. 3.16  ", 1916, 3, 10},  // as the masked input reads
+        {"31.12.15", 2015, 12, 31},   {"1.1.00", 2000, 1, 1},   {"29.2.00", 2000, 2, 29},
+        {"1.1.7", 2007, 1, 1},        {"5.3.1930", 1930, 3, 5}, {"5.3.2030", 2030, 3, 5},  // four digits as typed
+        {" 4. 3.    ", 2016, 3, 4},  // no year: this year
+    };
+    for (const auto& c : cases) {
+        h.FieldByName("D_NAR").SetAsString(c.Typed);
+        EXPECT_EQ(h.FieldByName("D_NAR").AsDateTime(), EncodeDate(c.Year, c.Month, c.Day)) << c.Typed;
+    }
+    h.FieldByName("D_NAR").SetAsString("");
+    EXPECT_TRUE(h.FieldByName("D_NAR").IsNull());
+    EXPECT_THROW(h.FieldByName("D_NAR").SetAsString("30.2.30"), platform::EConvertError);
+    h.FieldByName("D_OD").SetAsString("5.3.30");
+    EXPECT_EQ(h.FieldByName("D_OD").AsDateTime(), EncodeDate(2030, 3, 5));
+    h.Cancel();
+}
+
+// A stay that cannot be is refused before it is written and stays in editing; a
+// departure on the day of arrival and a birth today are allowed.
+TEST_F(LodgeraDMTest, AGuestStayThatCannotBeIsNotWritten) {
+    clock_.Set(EncodeDate(2016, 3, 9) + 0.7);
+    const char* noSurname = "Zadajte priezvisko hosťa.";
+    const char* departure = "Dátum odchodu je pred dátumom príchodu. Opravte dátumy pobytu.";
+    const char* birth = "Dátum narodenia nemôže byť v budúcnosti. Opravte ho.";
+    const struct {
+        const char* Surname;
+        const char* Od;
+        const char* Do;
+        const char* Nar;
+        const char* Refusal;  // null: written
+    } cases[] = {
+        {"", "9.3.2016", "10.3.2016", "", noSurname},
+        {"   ", "9.3.2016", "10.3.2016", "", noSurname},
+        {"", "9.3.2016", "8.3.2016", "", noSurname},  // the first rule broken is told
+        {"HORA", "9.3.2016", "8.3.2016", "", departure},
+        {"HORA", "1.4.2016", "31.3.2016", "1.1.1980", departure},
+        {"HORA", "9.3.2016", "9.3.2016", "10.3.2016", birth},
+        {"HORA", "9.3.2016", "9.3.2016", "5.3.2030", birth},
+        {"HORA", "9.3.2016", "9.3.2016", "9.3.2016", nullptr},
+        {"KOVÁČ", "9.3.2016", "", "", nullptr},
+    };
+    storage::TDbf& h = dm_->THostia;
+    h.Open();
+    for (const auto& c : cases) {
+        h.Append();
+        h.FieldByName("PRIEZVISKO").SetAsString(c.Surname);
+        h.FieldByName("D_OD").SetAsString(c.Od);
+        h.FieldByName("D_DO").SetAsString(c.Do);
+        h.FieldByName("D_NAR").SetAsString(c.Nar);
+        if (!c.Refusal) {
+            h.Post();
+            continue;
+        }
+        try {
+            h.Post();
+            ADD_FAILURE() << c.Surname << " " << c.Do << " " << c.Nar << " was written";
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_STREQ(e.what(), c.Refusal) << c.Surname << " " << c.Do << " " << c.Nar;
+            EXPECT_EQ(h.State(), db::dsInsert);
+        }
+        h.Cancel();
+    }
+    h.Close();
+    h.Open();
+    EXPECT_EQ(Column(h, "PRIEZVISKO"), (std::vector<std::string>{"HORA", "KOVÁČ"}));
 }
 
 TEST_F(LodgeraDMTest, AnotherRoomCopiesTheCustomerLeavesTheRoomEmptyAndSavesNothing) {

@@ -30,6 +30,8 @@
 #include "platform/qt/qt_clipboard.h"
 #include "TableBytes.h"
 #include "printer_fixture.h"
+#include "reservations/Reserve.h"
+#include "storage/dbf.h"
 
 using namespace lodgera;
 using platform::EncodeDate;
@@ -59,11 +61,12 @@ class THostiaTest : public QObject {
     std::unique_ptr<ui::TApplicationObjects> objects_;
 
     // The tables first (with the guests), then start-up and the window shown on `today`.
-    void Start(platform::TDateTime today, std::initializer_list<fixtures::TGuestFields> guests = {}) {
+    void Start(platform::TDateTime today, std::initializer_list<fixtures::TGuestFields> guests = {},
+               bool showGuestBook = true) {
         tables_ = std::make_unique<fixtures::TGuestBookTables>(today);
         if (guests.size() > 0) tables_->AddGuests(guests);
         objects_ = ui::StartUp(*ui::App(), {tables_->dialogs, tables_->clock, clipboard_, tables_->Folder()});
-        ShowGuestBook();
+        if (showGuestBook) ShowGuestBook();
     }
     void ShowGuestBook() {
         auto* action = objects_->Lodgera1Form->findChild<QAction*>("Knihahost1");
@@ -75,6 +78,13 @@ class THostiaTest : public QObject {
     }
 
     ui::THostiaForm& Form() { return *objects_->HostiaForm; }
+    // The docked window on top at the middle of the main window's client area.
+    QWidget* TopAtCentre() {
+        ui::TDockHost* client = objects_->Lodgera1Form->ClientArea();
+        QWidget* w = client->childAt(client->rect().center());
+        while (w && w->parentWidget() != client) w = w->parentWidget();
+        return w;
+    }
     TFakeDialogs& Dialogs() { return tables_->dialogs; }
     storage::TDbf& Guests() { return objects_->DM->THostia; }
     template <class T = QWidget>
@@ -279,6 +289,101 @@ private slots:
         Find<ui::TDBComboBox>("DBcbSTAT")->clearEditText();
         Type("DBcbSTAT", "c");
         QCOMPARE(Text("DBcbSTAT"), QString("CZE"));
+    }
+
+    // "&Zapíš" on a stay that cannot be says what to correct, keeps the record in editing
+    // with the focus in that input, and writes nothing. A two-digit year of birth that this
+    // century would put after today is of the last one.
+    void saveRefusesAStayThatCannotBe() {
+        StartWithFiveGuests();  // on 15.3.2016
+        const QStringList listed = Surnames();
+        Click("tbNovy");
+        struct TStep {
+            const char* input;
+            const char* typed;    // over the whole text
+            const char* refusal;  // null: "&Zapíš" is not pressed yet
+            const char* focus;    // the input to correct
+        };
+        const TStep steps[] = {
+            {"DBeMENO", "Eva", "Zadajte priezvisko hosťa.", "DBePRIEZVISKO"},
+            {"DBePRIEZVISKO", "hora", nullptr, nullptr},
+            {"DBeD_DO", "14.3.2016", "Dátum odchodu je pred dátumom príchodu. Opravte dátumy pobytu.", "DBeD_DO"},
+            {"DBeD_DO", "15.3.2016", nullptr, nullptr},  // leaving on the day of arrival
+            {"DBeD_NAR", "16032016", "Dátum narodenia nemôže byť v budúcnosti. Opravte ho.", "DBeD_NAR"},
+        };
+        for (const TStep& step : steps) {
+            Retype(step.input, QString::fromUtf8(step.typed));
+            if (!step.refusal) continue;
+            Click("BitBtnZapis");
+            QCOMPARE(LastError(), std::string(step.refusal));
+            QCOMPARE(Guests().State(), db::dsInsert);
+            QCOMPARE(Form().focusWidget(), Find(step.focus));
+            QCOMPARE(Surnames().size(), listed.size() + 1);  // the row being inserted
+        }
+        QCOMPARE(tables_->Stored("PRIEZVISKO").size(), std::size_t{5});
+
+        Retype("DBeD_NAR", "160316");
+        Click("BitBtnZapis");
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        QCOMPARE(Surnames(), listed + QStringList{"HORA"});
+        QCOMPARE(DateText("DBeD_NAR"), QString("16.3.1916"));
+        QCOMPARE(Q(tables_->Stored("D_NAR").back()), QString("16.3.1916"));
+    }
+
+    // "Do Knihy hostí" in the reservation window brings the guest book forward, under its
+    // own list, with the copy in the editing box in the guest book's capitals, unsaved; a
+    // second copy of the saved stay only finds it.
+    void reservationCopiedIntoTheGuestBookInFront() {
+        Start(EncodeDate(2016, 3, 15), {{{"PRIEZVISKO", "HORVÁTH"}, {"D_OD", "1.3.2016"}}}, false);
+        {
+            storage::TDbf r("writer");
+            r.SetTableName("RESERVE.DBF");
+            r.SetFilePath(tables_->Folder());
+            r.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
+            r.Open();
+            r.Append();
+            const fixtures::TGuestFields stay{{"D_OD", "14.3.2016"}, {"D_DO", "17.3.2016"}, {"IZBA", "1"},
+                                              {"PRIEZVISKO", "Hora"},   {"MENO", "Eva"},       {"MESTO", "Košice"},
+                                              {"OP", "eb1"}};
+            for (const auto& [field, text] : stay) r.FieldByName(field).SetAsString(text);
+            r.Post();
+        }
+        objects_->Lodgera1Form->findChild<QAction*>("Rezervcie1")->trigger();
+        auto* toGuestBook = objects_->ReserveForm->findChild<QAction*>("DoKnihyhosti1");
+        QVERIFY(toGuestBook);
+        toGuestBook->trigger();
+        QCOMPARE(TopAtCentre(), &Form());
+        QCOMPARE(Guests().State(), db::dsInsert);
+        QCOMPARE(Guests().Filter(), Form().DefaultFilter());
+        QCOMPARE(Surnames(), (QStringList{"HORVÁTH", "HORA"}));
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("HORA"));
+        QCOMPARE(Text("DBeMENO"), QString("Eva"));
+        QCOMPARE(Text("DBeMESTO"), QString("KOŠICE"));
+        QCOMPARE(Text("DBeOP"), QString("EB1"));
+        QCOMPARE(Text("DBeD_OD"), QString("14.3.2016"));
+        QCOMPARE(Form().focusWidget(), Find("DBePRIEZVISKO"));
+        QCOMPARE(tables_->Stored("PRIEZVISKO").size(), std::size_t{1});
+
+        Click("BitBtnZapis");
+        objects_->Lodgera1Form->findChild<QAction*>("Rezervcie1")->trigger();
+        toGuestBook->trigger();
+        QCOMPARE(TopAtCentre(), &Form());
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        QCOMPARE(CurrentRow(), 1);
+        QCOMPARE(tables_->Stored("PRIEZVISKO"), (std::vector<std::string>{"HORVÁTH", "HORA"}));
+        QVERIFY(LastError().empty());
+
+        // A changed reservation is asked about first; Cancel stays there and copies nothing.
+        objects_->Lodgera1Form->findChild<QAction*>("Rezervcie1")->trigger();
+        objects_->DM->TReserve.Edit();
+        objects_->DM->TReserve.FieldByName("MENO").SetAsString("Ema");
+        Dialogs().QueueAnswer(TModalResult::mrCancel);
+        toGuestBook->trigger();
+        QCOMPARE(Dialogs().Calls().back().Text, std::string("Uložiť zmeny?"));
+        QCOMPARE(TopAtCentre(), objects_->ReserveForm);
+        QCOMPARE(objects_->DM->TReserve.State(), db::dsEdit);
+        QCOMPARE(Guests().State(), db::dsBrowse);
+        QCOMPARE(tables_->Stored("PRIEZVISKO").size(), std::size_t{2});
     }
 
     void editOnAnEmptyListStartsANewRecord() {

@@ -243,7 +243,9 @@ private slots:
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
                                      "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
                                      "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
-                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N4=-",
+                                     "Danzaubytovanie1=&Daň za ubytovanie", "Obsadenost1=&Obsadenosť", "N2=-",
+                                     "Oaplikaci1=O aplikácií"}));
     }
 
     void calibrationFromTheSystemMenu() {
@@ -279,6 +281,20 @@ private slots:
         QCoreApplication::setApplicationName(name);
         QCOMPARE(display, QString("probe"));
         QCOMPARE(Main().windowTitle(), QString("Lodgera"));
+    }
+
+    void statementWindowsOpenFromTheSystemMenuOnceEach() {
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(name);
+            Trigger(name);
+        }
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            const QList<QWidget*> found = Main().findChildren<QWidget*>(window);
+            QCOMPARE(found.size(), 1);
+            QVERIFY(found[0]->isVisible());
+            QVERIFY(found[0]->isWindow());
+        }
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked
     }
 
     void dockingBothWindowsLastShownOnTop() {
@@ -349,6 +365,7 @@ private slots:
             Trigger("Knihahost1");
             const std::int64_t before = objects_->DM->THostia.RecordCount();
             objects_->DM->THostia.Append();
+            objects_->DM->THostia.FieldByName("PRIEZVISKO").SetAsString("NOVÝ");  // a stay that may be saved
             dialogs_.QueueAnswer(c.save);
             dialogs_.QueueAnswer(c.quit);
             Trigger("Koniec1");

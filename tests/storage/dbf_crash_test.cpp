@@ -161,6 +161,25 @@ TEST_F(CrashTest, PackIsAllOrNothing) {
     }
 }
 
+// The slot of an add that stopped after its keys while a later add finished past it (its
+// first byte zero, its keys in the index): the opening for writing that settles it.
+TEST_F(CrashTest, SettlingTheSlotOfAStoppedAddIsAllOrNothing) {
+    {
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfReadOnly);
+        std::string bytes = ReadBytes(path_);
+        bytes[static_cast<std::size_t>(t.HeaderLength() + 3 * t.RecordLength())] = '\0';  // record 4
+        t.Close();
+        WriteBytes(path_, bytes);
+    }
+    for (bool half : {false, true}) {
+        EveryStop([&](platform::IFileSystem& fs) {
+            TDbfFile t(fs);
+            Open(t);
+        }, half);
+    }
+}
+
 // An edit written back: a field of each tag's key, and one that is in no key.
 TEST_F(CrashTest, EditIsAllOrNothing) {
     const struct {
@@ -183,6 +202,103 @@ TEST_F(CrashTest, EditIsAllOrNothing) {
                 t.WriteRecordBack(3, rec.data());
             }, half);
         }
+    }
+}
+
+// The same table with a distinct tag UNAME (on NAME) beside the normal ones and records
+// enough for several leaves; each operation in shared and in exclusive use, where the index
+// blocks reach the disk only when the path moves on and at the close.
+class DistinctCrashTest : public CrashTest {
+protected:
+    DistinctCrashTest() : CrashTest(24) {}
+
+    void SetUp() override {
+        CrashTest::SetUp();
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfExclusiveOpen);
+        t.OpenIndex("UNAME", "NAME", true, {ixPrimary});
+    }
+
+    static void Delete(TDbfFile& t, std::int64_t n) {
+        std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+        t.LockRecord(n, rec.data());
+        rec[0] = '*';
+        t.RecordDeleted(n, rec.data());
+        t.WriteRecordBack(n, rec.data());
+    }
+};
+
+TEST_F(DistinctCrashTest, EveryChangeIsAllOrNothingSharedAndExclusive) {
+    const struct {
+        const char* What;
+        std::function<void(TDbfFile&)> Op;
+    } cases[] = {
+        {"delete", [](TDbfFile& t) { Delete(t, 20); }},
+        {"edit", [](TDbfFile& t) {
+             std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+             t.LockRecord(3, rec.data());
+             t.SetFieldData(*t.FindField("NAME"), rec.data(), TFieldValue::OfText("A-CHANGED"));
+             t.WriteRecordBack(3, rec.data());
+         }},
+        {"append", [](TDbfFile& t) { Add(t, "A-NEW", 99); }},
+    };
+    for (const auto mode : {TPagedFileMode::pfSharedOpen, TPagedFileMode::pfExclusiveOpen}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (mode == TPagedFileMode::pfSharedOpen ? ", shared" : ", exclusive"));
+            for (bool half : {false, true}) {
+                EveryStop([&](platform::IFileSystem& fs) {
+                    TDbfFile t(fs);
+                    Open(t, mode);
+                    c.Op(t);
+                }, half);
+            }
+        }
+    }
+}
+
+// An exclusive session that runs to its end, closed or packed, leaves no mark: the next
+// opening rebuilds nothing.
+TEST_F(DistinctCrashTest, AnExclusiveSessionRunToItsEndLeavesNoMark) {
+    const auto marks = [&] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path("")))
+            n += entry.path().extension() == ".rebuild" ? 1 : 0;
+        return n;
+    };
+    for (const bool pack : {false, true}) {
+        {
+            TDbfFile t;
+            Open(t, TPagedFileMode::pfExclusiveOpen);
+            Delete(t, pack ? 8 : 7);
+            Add(t, pack ? "A-PACKED" : "A-CLOSED", 1);
+            EXPECT_EQ(marks(), 1);  // changes under way
+            if (pack) t.Pack();
+        }
+        EXPECT_EQ(marks(), 0);
+        const std::string mdx = ReadBytes(dir_.Path("RESERVE.MDX"));
+        {
+            TDbfFile t;
+            Open(t);
+        }
+        EXPECT_TRUE(ReadBytes(dir_.Path("RESERVE.MDX")) == mdx);
+    }
+}
+
+// A record deleted and recalled again: the distinct tag gives its key up and takes it back.
+TEST_F(DistinctCrashTest, ARecalledRecordTakesItsKeyBack) {
+    for (const auto mode : {TPagedFileMode::pfSharedOpen, TPagedFileMode::pfExclusiveOpen}) {
+        TDbfFile t;
+        Open(t, mode);
+        Delete(t, 5);
+        std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+        t.LockRecord(5, rec.data());
+        rec[0] = ' ';
+        t.WriteRecordBack(5, rec.data());
+        TIndexFile& x = dynamic_cast<TIndexFile&>(*t.IndexFiles().at(0));
+        const std::vector<std::string> problems = x.Check();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        x.SelectIndex("UNAME");
+        EXPECT_EQ(test::Walk(x).size(), 24u);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "storage/numerickey.h"
 #include "storage/tagbuilder.h"
 #include "index_fixture.h"
 
@@ -222,6 +223,95 @@ TEST(IndexBuild, KeysBeyondTheBudgetAreMergedFromRuns) {
             EXPECT_EQ(i, expected.size());
         }
     }
+}
+
+// The sorter against a plain reference order (a stable sort by the tag's comparison): key
+// lengths on both sides of the 8 and 16 bytes that the sorted words hold, collations with
+// and without weights, descending, numeric keys, in memory and from runs.
+TEST(IndexBuild, TheSorterGivesTheReferenceOrder) {
+    struct TSortCase {
+        TKeyKind Kind;
+        std::size_t Length;
+        const TCollationTable* Collation;
+        bool Descending;
+        std::size_t Budget;
+    };
+    const TCollationTable* weighted = &CollationOfLanguageByte(0xC8);
+    const std::size_t memory = std::size_t{1} << 24;
+    const TSortCase cases[] = {
+        {TKeyKind::Character, 1, nullptr, false, memory},
+        {TKeyKind::Character, 8, weighted, false, memory},
+        {TKeyKind::Character, 11, weighted, false, memory},
+        {TKeyKind::Character, 11, weighted, true, memory},
+        {TKeyKind::Character, 11, nullptr, false, 8192},
+        {TKeyKind::Character, 16, weighted, true, 8192},
+        {TKeyKind::Character, 17, weighted, false, memory},
+        {TKeyKind::Character, 17, nullptr, true, memory},
+        {TKeyKind::Character, 40, weighted, false, 8192},
+        {TKeyKind::MdxNumeric, NumericKeyLength, nullptr, false, memory},
+        {TKeyKind::MdxNumeric, NumericKeyLength, nullptr, true, 8192},
+    };
+    for (const TSortCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Length) + (c.Collation ? " weighted" : "") + (c.Descending ? " descending" : "") +
+                     (c.Budget < memory ? " runs" : ""));
+        const TKeyCompare compare(c.Kind, c.Length, c.Collation, c.Descending);
+        TKeySorter sorter(compare, c.Collation, c.Budget, 5000);
+        std::mt19937 random(static_cast<unsigned>(c.Length));
+        std::vector<std::pair<std::string, std::uint32_t>> expected;
+        for (std::uint32_t n = 1; n <= 5000; ++n) {
+            std::string key(c.Length, ' ');
+            if (c.Kind == TKeyKind::MdxNumeric) {
+                EncodeNumericKey(static_cast<double>(static_cast<int>(random() % 400) - 200) / 8, key.data());
+            } else {
+                // Long runs of equal leading bytes, so that the later bytes decide.
+                for (std::size_t i = 0; i < c.Length; ++i)
+                    key[i] = i + 3 < c.Length && random() % 4 != 0 ? 'a' : "aAbB\xe1\xc1z \x01\xff"[random() % 10];
+            }
+            sorter.Add(key.data(), n);
+            expected.emplace_back(key, n);
+        }
+        sorter.Finish();
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return compare(a.first.data(), b.first.data()) < 0;
+        });
+        sorter.Rewind();
+        std::uint32_t recNo = 0;
+        std::size_t i = 0;
+        while (const char* key = sorter.Next(recNo)) {
+            ASSERT_LT(i, expected.size());
+            ASSERT_EQ(std::string(key, c.Length), expected[i].first) << i;
+            ASSERT_EQ(recNo, expected[i].second) << i;
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size());
+    }
+}
+
+// Keys formed from the record bytes where the expression allows, and by the expression for
+// the records whose bytes it would render otherwise (no date, a date that is no day, a zero
+// byte in a text): the rebuilt tag holds each record under the key the expression gives.
+TEST(IndexBuild, KeysFormedFromTheRecordBytesAreTheExpressionsKeys) {
+    TTable table;
+    TDbfFile& t = table.T;
+    t.OpenIndex("D_OD", "DTOS(D_OD)+IZBA", true, {ixExpression});
+    t.OpenIndex("ROOMDAY", "IZBA + dtos( D_OD )", true, {ixExpression, ixDescending});
+    std::mt19937 random(3);
+    for (int i = 0; i < 400; ++i) {
+        std::vector<char> rec = test::RecordOf(t, Nth(random));
+        if (i >= 300) {  // after the records a plan is checked on
+            char* date = rec.data() + t.FindField("D_OD")->Offset;
+            switch (i % 4) {
+            case 0: std::memcpy(date, "        ", 8); break;
+            case 1: std::memcpy(date, "20240231", 8); break;
+            case 2: std::memcpy(date, "2024x101", 8); break;
+            default: rec[static_cast<std::size_t>(t.FindField("IZBA")->Offset) + 1] = '\0'; break;
+            }
+        }
+        t.Insert(rec.data());
+    }
+    TIndexFile& x = IndexOf(t);
+    x.PackIndex("");
+    ExpectConsistent(x);
 }
 
 // The same tag rebuilt within a small budget (many runs) and within the default one.

@@ -83,6 +83,45 @@ TEST_F(DbfIndexTest, AMissingIndexIsMadeAtOpenAndTheRecordsComeInKeyOrder) {
     EXPECT_EQ(missing, 1);
 }
 
+// An exclusive user's index changes reach the file at the close; one who is killed before
+// leaves the index marked, and the next opening rebuilds it with the missing-index message.
+TEST_F(DbfIndexTest, AnIndexLeftBehindByAStoppedExclusiveUserIsRebuiltAtTheNextOpening) {
+    {
+        auto d = Reserve();
+        d->Open();  // the index is made
+    }
+    const int code = test::InChild([&] {
+        auto d = Reserve(true);
+        d->Open();
+        d->First();  // 20160228 9
+        d->Edit();
+        d->FieldByName("D_OD").SetAsDateTime(platform::EncodeDate(2016, 3, 9));
+        d->Post();
+        d->Append();
+        d->FieldByName("D_OD").SetAsDateTime(platform::EncodeDate(2016, 1, 1));
+        d->FieldByName("IZBA").SetAsString("5");
+        d->Post();
+        _exit(7);  // no close: the index blocks and the header stay in memory
+        return 0;
+    });
+    ASSERT_EQ(code, 7);
+    auto d = Reserve();
+    int missing = 0;
+    d->OnIndexMissing = [&](TDbf&, bool&) { ++missing; };
+    d->Open();
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(Order(*d), (std::vector<std::int64_t>{5, 12, 2, 7, 9}));
+    d->Close();
+    d->Open();
+    EXPECT_EQ(missing, 1);  // rebuilt once
+    TDbfFile t;
+    t.SetFileName(path_);
+    t.SetMode(TPagedFileMode::pfReadOnly);
+    t.Open();
+    const std::vector<std::string> problems = dynamic_cast<TIndexFile&>(*t.IndexFiles().at(0)).Check();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 TEST_F(DbfIndexTest, AnUnknownIndexNameLeavesPhysicalOrder) {
     auto d = Reserve();
     d->Open();

@@ -84,7 +84,8 @@ TEST_F(SharedWriteTest, AnAddStoppedBetweenItsKeysAndItsRecordLeavesNoEntryBehin
     EXPECT_EQ(walk, (std::vector<std::int64_t>{a, b, 1, 2, 3}));
 }
 
-// The same stop, and then the next shared opening: it takes the leftover out, cuts the
+// The same stop by SIGKILL: a reader (read-only) finds a table that passes its check, with
+// the reserved slot passed over; the next shared opening takes the leftover out, cuts the
 // reserved slot off and the table is byte for byte the one before the add.
 TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
     const std::string dbf = ReadBytes(path_);
@@ -94,13 +95,21 @@ TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
         Open(t);
         const auto headerLength = static_cast<std::size_t>(t.HeaderLength());
         fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
-            if (offset == 0 && count == headerLength) _exit(7);  // the table header
+            if (offset == 0 && count == headerLength) kill(getpid(), SIGKILL);  // the table header
             return false;
         };
         Add(t, "A-FIRST", 4);
         return 0;
     });
-    ASSERT_EQ(code, 7);
+    ASSERT_EQ(code, -1);
+    {
+        std::vector<std::string> problems;
+        Walk("NAME", &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        TDbfFile t;
+        Open(t, TPagedFileMode::pfReadOnly);
+        EXPECT_EQ(t.RecordCount(), 4);  // the reserved slot is still there
+    }
     {
         TDbfFile t;
         Open(t);
@@ -109,6 +118,53 @@ TEST_F(SharedWriteTest, TheNextOpeningClearsWhatAStoppedAddLeftBehind) {
     std::vector<std::string> problems;
     EXPECT_EQ(Walk("NAME", &problems), (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Two adds at once, the first killed after it reserved its slot and put its keys in, the
+// second finished past it: the slot is left in the middle of the file. A reader finds a
+// table that passes its check; the next opening for writing turns the slot into a deleted
+// blank record with its keys (which the next pack removes).
+TEST_F(SharedWriteTest, AnAddKilledWhileALaterOneFinishedIsSettledAtTheNextOpening) {
+    const int code = test::InChild([&] {
+        platform::TFaultFileSystem fs;
+        TDbfFile t(fs);
+        Open(t);
+        const auto slot = static_cast<std::uint64_t>(t.HeaderLength() + 3 * t.RecordLength());  // record 4
+        const auto headerLength = static_cast<std::size_t>(t.HeaderLength());
+        fs.State().FailWrite = [&](std::uint64_t offset, std::size_t count) {
+            if (offset == slot) {  // record 4 is locked: the other user takes 5 and finishes
+                const int other = test::InChild([&] {
+                    TDbfFile u;
+                    Open(u);
+                    return Add(u, "B-LATER", 5) == 5 ? 0 : 1;
+                });
+                if (other != 0) _exit(9);
+            }
+            if (offset == 0 && count == headerLength) kill(getpid(), SIGKILL);  // the table header
+            return false;
+        };
+        Add(t, "A-KILLED", 4);
+        return 0;
+    });
+    ASSERT_EQ(code, -1);
+    std::vector<std::string> problems;
+    Walk("NAME", &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    {
+        TDbfFile t;
+        Open(t);
+    }
+    EXPECT_EQ(Walk("NAME", &problems), (std::vector<std::int64_t>{4, 5, 1, 2, 3}));  // blank first
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    TDbfFile t;
+    Open(t, TPagedFileMode::pfReadOnly);
+    std::vector<char> rec(static_cast<std::size_t>(t.RecordLength()));
+    ASSERT_EQ(t.ReadRecord(4, rec.data()), t.RecordLength());
+    std::vector<char> blank(rec.size());
+    t.InitRecord(blank.data());
+    blank[0] = '*';
+    EXPECT_TRUE(rec == blank);
+    EXPECT_EQ(t.HeaderRecordCount(), 5);
 }
 
 // A lock that the system refuses ends the operation with a clear error before anything is

@@ -4,9 +4,12 @@ imports, rebuilt; dbftool check passes on every index written.
 Usage: dbftool_index_test.py DBFTOOL
 """
 import os
+import random
 import resource
 import signal
 import struct
+import subprocess
+import time
 
 import dbftool_support as tool
 
@@ -221,6 +224,27 @@ class SharedAndFull(Case):
         out = tool.run("check", self.dbf)
         self.assertEqual(out.returncode, 1)
         self.assertIn("the header counts 4 records, the file holds 3", out.stdout.decode())
+
+    def test_an_import_killed_at_any_moment_leaves_a_table_that_passes_its_check(self):
+        self.import_rows(0, 10)
+        self.ok("index", self.dbf, "D_OD", "DTOS(D_OD)+IZBA")
+        source = self.path("rows.csv")
+        with open(source, "wb") as f:
+            f.write(rows(10, 200000))
+        random.seed(25)
+        for _ in range(8):
+            with open(source, "rb") as f:
+                child = subprocess.Popen([tool.DBFTOOL, "import", self.dbf, "-"], stdin=f,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(random.uniform(0.02, 0.3))
+                child.send_signal(signal.SIGKILL)
+                child.wait()
+            out = tool.run("check", self.dbf)
+            self.assertEqual(out.returncode, 0, out.stdout.decode())
+        # An opening for writing clears what the last kill left: nothing is reported any more.
+        self.import_rows(0, 1)
+        out = self.ok("check", self.dbf)
+        self.assertTrue(out.endswith("consistent\n") and out.count("\n") == 1, out)
 
     def test_index_on_a_full_disk_reports_the_write_error(self):
         self.import_rows(0, 2000)
