@@ -494,7 +494,7 @@ private slots:
 
     // Every caption fits and no control covers another, in every window, at the start size
     // and at 1024 x 768: the guest book (its filter panel open too), the reservations over
-    // the eight rooms of the demo guest house, the rooms dialog.
+    // the eight rooms of the demo guest house, the rooms dialog, the statements.
     void everyCaptionFitsAtTheStartSizeAndAt1024x768() {
         QTemporaryDir demo;
         tables::CreateMissingTables(demo.path().toStdString());
@@ -531,8 +531,21 @@ private slots:
         }
         objects_->IzbyForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(objects_->IzbyForm));
-        const QStringList faults = Misfits(objects_->IzbyForm);
+        QStringList faults = Misfits(objects_->IzbyForm);
         objects_->IzbyForm->close();
+        // The statements of the "Systém" menu, as they open.
+        for (const char* action : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(action);
+            int shown = 0;
+            for (QWidget* w : Main().findChildren<QWidget*>()) {
+                if (!w->isWindow() || !w->isVisible() || qobject_cast<QMenu*>(w)) continue;
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                faults << Misfits(w);
+                w->close();
+                ++shown;
+            }
+            QCOMPARE(shown, 1);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
