@@ -62,6 +62,9 @@ TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QD
     connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, Guarded(dialogs, this, &TIzbyForm::FitGrid));
 }
 
+// The grid's model resets as the grid goes; this dialog hears no more of it by then.
+TIzbyForm::~TIzbyForm() { disconnect(DBGrid1->model(), nullptr, this, nullptr); }
+
 // The grid of the design's width, wider when its columns need more.
 void TIzbyForm::FitGrid() { DBGrid1->setFixedWidth(std::max(273, DBGrid1->WholeWidth())); }
 

@@ -16,6 +16,7 @@ class TIzbyForm final : public QDialog {
     Q_OBJECT
 public:
     TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    ~TIzbyForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
