@@ -35,10 +35,16 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+signals:
+    // A docked window was hidden by its own doing (its "Koniec"): another one, or the
+    // picture, is in front now.
+    void WindowHidden(QWidget* window);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // A docked window whose layout changed asks its host again.
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Layout();

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +23,13 @@
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
+#include "frontdesk/Dnes.h"
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/qt/translation.h"
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     }
     ui::TApplication app(argc, argv);
+    ui::InstallTranslations(app);
     QString folder = QStringLiteral("screenshots");
     std::string tablesFolder;
     platform::TDateTime today = platform::EncodeDate(2026, 6, 15);
@@ -146,6 +151,18 @@ int main(int argc, char** argv) {
     choose("Knihahost1");
     ok = shoot("guestbook-large.png") && ok;
     main.setGeometry(startGeometry);
+    // The day's lists on the first day from today on with an unpaid departure, its first
+    // arrival chosen.
+    choose("Dnes1");
+    ui::TDnesForm& dnes = *objects->DnesForm;
+    for (int k = 0; k < 14; ++k) {
+        dnes.SetDay(today + k);
+        if (auto* title = dnes.findChild<QLabel*>("LabelOdchody"); title && title->text().contains("nezaplatené")) break;
+    }
+    if (auto* arrivals = dnes.findChild<QTableView*>("gridPrichody"); arrivals && arrivals->model()->rowCount() > 0) {
+        arrivals->selectRow(0);
+    }
+    ok = shoot("today.png") && ok;
     objects->IzbyForm->open();
     ok = shoot("rooms.png", objects->IzbyForm) && ok;
     objects->IzbyForm->close();

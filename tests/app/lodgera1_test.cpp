@@ -27,6 +27,7 @@
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/StringGrid.h"
+#include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
@@ -178,7 +179,7 @@ private slots:
     void cleanup() { objects_.reset(); }
 
     void startUpCreatesEveryObjectInOrderAndShowsOnlyTheMainWindow() {
-        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm"};
+        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm", "DnesForm"};
         QCOMPARE(objects_->CreationOrder, order);
         QVERIFY(Main().isVisible());
         QVERIFY(!objects_->HostiaForm->isVisible());
@@ -201,11 +202,11 @@ private slots:
 
         QCOMPARE(Main().ImageList1().Count(), 7);
         QCOMPARE(Main().ImageList1().Picture(0).size(), QSize(16, 16));
-        QCOMPARE(Main().ImageList2().Count(), 3);
+        QCOMPARE(Main().ImageList2().Count(), 4);
         QCOMPARE(Main().ImageList2().Picture(2).size(), QSize(32, 32));
 
         struct { const char* name; const char* hint; } buttons[] = {
-            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbKoniec", "Koniec aplikácie"}};
+            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbDnes", "Dnes"}, {"tbKoniec", "Koniec aplikácie"}};
         for (const auto& b : buttons) {
             auto* button = Main().findChild<QToolButton*>(b.name);
             QVERIFY2(button, b.name);
@@ -234,7 +235,7 @@ private slots:
     void menuTree() {
         QStringList bar;
         for (QAction* a : Main().menuBar()->actions()) bar << a->objectName() + "=" + a->text();
-        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "System1=&Systém",
+        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "Dnes1=&Dnes", "System1=&Systém",
                                    "Koniec1=&Koniec"}));
         QMenu* system = Main().findChild<QAction*>("System1")->menu();
         QVERIFY(system);
@@ -494,7 +495,8 @@ private slots:
 
     // Every caption fits and no control covers another, in every window, at the start size
     // and at 1024 x 768: the guest book (its filter panel open too), the reservations over
-    // the eight rooms of the demo guest house, the rooms dialog, the statements.
+    // the eight rooms of the demo guest house, the day's lists, the rooms dialog, the
+    // statements.
     void everyCaptionFitsAtTheStartSizeAndAt1024x768() {
         QTemporaryDir demo;
         tables::CreateMissingTables(demo.path().toStdString());
@@ -503,16 +505,21 @@ private slots:
         Start(demo.path());
         Trigger("Knihahost1");
         Trigger("Rezervcie1");
+        QCoreApplication::processEvents();  // the layout of the filled calendar
         auto* calendar = objects_->ReserveForm->findChild<ui::TStringGrid*>("Grid");
         QCOMPARE(calendar->RowCount(), 2 + 8);
         QVERIFY(!calendar->CellRect(1, calendar->RowCount() - 1).isEmpty());  // every room shown
         const QSize start = Main().size();
         QWidget* hostia = objects_->HostiaForm;
         QWidget* reserve = objects_->ReserveForm;
+        QWidget* dnes = objects_->DnesForm;
         for (const QSize size : {start, QSize(1024, 768)}) {
             Main().resize(size);
             QTRY_COMPARE(Main().size(), size);
-            QStringList faults = Misfits(&Main(), {hostia, reserve});
+            QStringList faults = Misfits(&Main(), {hostia, reserve, dnes});
+            Trigger("Dnes1");
+            QCoreApplication::processEvents();
+            faults << Misfits(dnes);
             Trigger("Knihahost1");
             QCoreApplication::processEvents();
             faults << Misfits(hostia);
