@@ -505,7 +505,6 @@ private slots:
         Start(demo.path());
         Trigger("Knihahost1");
         Trigger("Rezervcie1");
-        QCoreApplication::processEvents();  // the layout of the filled calendar
         auto* calendar = objects_->ReserveForm->findChild<ui::TStringGrid*>("Grid");
         QCOMPARE(calendar->RowCount(), 2 + 8);
         QVERIFY(!calendar->CellRect(1, calendar->RowCount() - 1).isEmpty());  // every room shown
