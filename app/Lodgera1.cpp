@@ -185,6 +185,7 @@ QToolButton* TLodgera1Form::AddToolButton(const char* name, const QString& hint,
     auto* button = new QToolButton(toolBar_);
     button->setObjectName(name);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);  // a picture only: the hint tells what it does
     button->setIcon(imageList2_.Icon(picture));
     button->setIconSize(QSize(imageList2_.Width(), imageList2_.Height()));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
