@@ -34,6 +34,7 @@
 #include "dbctrls/StringGrid.h"
 #include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/BackupSettings.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -212,6 +213,7 @@ private slots:
     // A run of the program over the tables of the folder.
     void Start(const QString& tables) {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
+        ui::SetOfferBackupAtClose(false);  // the backup offered at closing is tested with the backups
         printer_->ClearDocuments();
         tables::CreateMissingTables(tables.toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables.toStdString()});
@@ -283,7 +285,11 @@ private slots:
         QStringList items;
         for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
-                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
+                                     "Obnovenie1=Obnovenie zo zálohy",
+                                     "Zalohovaniedopriecinka1=Zálohovanie do priečinka…",
+                                     "Obnoveniezpriecinka1=Obnovenie z priečinka…",
+                                     "Ponukatzalohu1=Ponúkať zálohu pri ukončení",
+                                     "Mazaniestarychdat1=Mazanie starých dát",
                                      "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
                                      "Kalibracnastrana1=&Tlač kalibračnej strany", "N4=-",
                                      "Danzaubytovanie1=&Daň za ubytovanie", "Obsadenost1=&Obsadenosť", "N2=-",
