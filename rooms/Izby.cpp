@@ -29,7 +29,7 @@ QFont DialogFont() {
 
 // A fixed dialog of 384 × 153 (client area) at the design's font; its layout widens it when
 // the grid's columns need more room, and nothing in it moves.
-TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QDialog(parent), dm_(dm) {
+TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QDialog(parent), dm_(dm), dialogs_(dialogs) {
     setObjectName("IzbyForm");
     setWindowTitle(QStringLiteral("Izby"));
     setFont(DialogFont());
@@ -59,7 +59,7 @@ TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QD
     layout->addWidget(DBNavigator1, 0, Qt::AlignTop);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
     FitGrid();
-    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, Guarded(dialogs, this, &TIzbyForm::FitGrid));
+    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, Guarded(dialogs_, this, &TIzbyForm::FitGrid));
 }
 
 // The grid's model resets as the grid goes; this dialog hears no more of it by then.
@@ -76,7 +76,7 @@ void TIzbyForm::showEvent(QShowEvent* event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormShow();
+    RunGuarded(dialogs_, [this] { FormShow(); });
 }
 
 void TIzbyForm::FormShow() {

@@ -27,6 +27,7 @@ private:
     void FitGrid();
 
     TDM& dm_;
+    platform::IDialogs& dialogs_;
     TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
 };
