@@ -1,8 +1,8 @@
 #include "maintenance/IndexCheck.h"
 
-#include "storage/dbf.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
 
 namespace lodgera::ui {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
-#include "storage/memofile.h"
-#include "storage/rebuildmark.h"
+#include "storage/index/dbf_idxfile.h"
+#include "storage/memo/memofile.h"
+#include "storage/file/rebuildmark.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 

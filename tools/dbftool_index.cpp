@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
+#include "storage/index/dbf_idxfile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 

@@ -1,7 +1,7 @@
 // IsTextMemo, AppendMemoCell, MemoCellData, StoreMemo, MemoFileMissing.
 #include "tools/dbftool_memo.h"
 
-#include "storage/dbf_pgfile.h"
+#include "storage/file/dbf_pgfile.h"
 #include "tools/dbftool_cells.h"
 
 namespace lodgera::tools {

@@ -2,7 +2,7 @@
 // the record, translated to the table's code page, dropped by a cancel.
 #include <gtest/gtest.h>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "dbf_testtable.h"
 
 namespace lodgera::storage::test {

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "platform/fault_file.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "index_fixture.h"
-#include "storage/lebytes.h"
+#include "storage/file/lebytes.h"
 
 namespace lodgera::storage {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "storage/dbf.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

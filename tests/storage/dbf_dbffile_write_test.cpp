@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/fault_file.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
 #include "storage_fixture.h"
 

@@ -10,10 +10,10 @@
 
 #include "platform/clock.h"
 #include "platform/fault_file.h"
-#include "storage/dbf.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/editjournal.h"
-#include "storage/recordreadahead.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/table/editjournal.h"
+#include "storage/table/recordreadahead.h"
 #include "dbf_testtable.h"
 
 namespace lodgera::storage::test {

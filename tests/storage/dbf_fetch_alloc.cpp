@@ -7,7 +7,7 @@
 #include <unicode/uloc.h>
 
 #include "db/fields.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "storage/lang/dbfglobals.h"
 #include "tests/common/allocation_counter.h"
 #include "dbf_testtable.h"

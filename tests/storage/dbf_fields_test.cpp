@@ -1,7 +1,7 @@
 // Field definitions: the native type table, its clamps, and the type choice for creation.
 #include <gtest/gtest.h>
 
-#include "storage/dbf_fields.h"
+#include "storage/table/dbf_fields.h"
 
 namespace lodgera::storage {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "db/fields.h"
 #include "expr/parserexception.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "dbf_testtable.h"
 #include "guestbook_table.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "storage/numerickey.h"
-#include "storage/tagbuilder.h"
+#include "storage/parser/numerickey.h"
+#include "storage/index/tagbuilder.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/dbf_idxfile.h"
-#include "storage/numerickey.h"
+#include "storage/index/dbf_idxfile.h"
+#include "storage/parser/numerickey.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {

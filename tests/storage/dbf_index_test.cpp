@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "db/fields.h"
-#include "storage/dbf.h"
-#include "storage/indexcursor.h"
+#include "storage/dataset/dbf.h"
+#include "storage/dataset/indexcursor.h"
 #include "index_fixture.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

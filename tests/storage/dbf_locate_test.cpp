@@ -2,7 +2,7 @@
 // partial key on the last field only, the value-count rule and the scroll events.
 #include <gtest/gtest.h>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "dbf_testtable.h"
 #include "guestbook_table.h"
 

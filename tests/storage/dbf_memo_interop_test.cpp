@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "dbf_testtable.h"
 
 namespace lodgera::storage::test {

@@ -7,9 +7,9 @@
 
 #include "platform/fault_file.h"
 #include "platform/file.h"
-#include "storage/dbf_common.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_memo.h"
+#include "storage/file/dbf_common.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/memo/dbf_memo.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

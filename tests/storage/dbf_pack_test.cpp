@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "platform/fault_file.h"
-#include "storage/dbf.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
-#include "storage/dbf_memo.h"
-#include "storage/packjournal.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
+#include "storage/memo/dbf_memo.h"
+#include "storage/table/packjournal.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "expr/parserexception.h"
-#include "storage/dbf_parser.h"
+#include "storage/parser/dbf_parser.h"
 #include "guestbook_table.h"
 #include "storage_fixture.h"
 

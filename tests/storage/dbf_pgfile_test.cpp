@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "platform/fault_file.h"
-#include "storage/dbf_common.h"
-#include "storage/dbf_pgfile.h"
+#include "storage/file/dbf_common.h"
+#include "storage/file/dbf_pgfile.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage {

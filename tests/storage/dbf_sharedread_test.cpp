@@ -12,8 +12,8 @@
 
 #include "platform/fault_file.h"
 #include "platform/clock.h"
-#include "storage/dbf.h"
-#include "storage/recordreadahead.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/recordreadahead.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "platform/fault_file.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "storage/lang/dbfglobals.h"
-#include "storage/lebytes.h"
+#include "storage/file/lebytes.h"
 #include "index_fixture.h"
 
 namespace lodgera::storage {

@@ -1,6 +1,6 @@
 // The table dataset: settings, the table's path, opening, field definitions, browsing with
 // visibility, record count and record number, field values and the modify check.
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "db/fields.h"
 #include "platform/exepath.h"
 #include "platform/formatsettings.h"
-#include "storage/dbf_cursor.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/dataset/dbf_cursor.h"
+#include "storage/table/dbf_dbffile.h"
 #include "dbf_testtable.h"
 
 namespace lodgera::storage::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/datetime.h"
-#include "storage/fieldcodec.h"
+#include "storage/table/fieldcodec.h"
 
 namespace lodgera::storage {
 namespace {

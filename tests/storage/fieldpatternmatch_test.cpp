@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "storage/dbf_parser.h"
-#include "storage/fieldpatternmatch.h"
+#include "storage/parser/dbf_parser.h"
+#include "storage/parser/fieldpatternmatch.h"
 #include "storage/lang/dbfglobals.h"
 #include "dbf_testtable.h"
 #include "guestbook_table.h"

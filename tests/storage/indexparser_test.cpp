@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/datetime.h"
-#include "storage/dbf_parser.h"
+#include "storage/parser/dbf_parser.h"
 #include "guestbook_table.h"
 #include "storage_fixture.h"
 

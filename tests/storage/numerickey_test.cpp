@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "storage/numerickey.h"
+#include "storage/parser/numerickey.h"
 
 namespace lodgera::storage {
 namespace {

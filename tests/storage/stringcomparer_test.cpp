@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/collator.h"
-#include "storage/stringcomparer.h"
+#include "storage/lang/stringcomparer.h"
 
 namespace lodgera::storage {
 namespace {

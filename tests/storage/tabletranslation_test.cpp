@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage/lang/dbf_lang.h"
-#include "storage/tabletranslation.h"
+#include "storage/table/tabletranslation.h"
 #include "guestbook_table.h"
 #include "storage_fixture.h"
 
