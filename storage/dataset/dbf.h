@@ -37,7 +37,8 @@ namespace lodgera::storage {
 
 class TDbfFile;
 class TDbfFieldDef;
-class TIndexFile;
+class IIndexFile;
+class TIndexCursor;
 class TDbfParser;
 class TRecordReadAhead;
 class TVirtualCursor;
@@ -171,7 +172,7 @@ private:
     // Indexes (dbf_index.cpp).
     void OpenDeclaredIndexes();
     void CompleteIndexDefs();
-    TIndexFile* FindOpenIndex(const std::string& name, std::string& tag) const;
+    IIndexFile* FindOpenIndex(const std::string& name, std::string& tag) const;
     bool LocateByIndex(std::string_view keyFields, const std::vector<db::TField*>& fields,
                        const std::vector<db::TVariant>& values, db::TLocateOptions options, bool& found);
     // Fetching (dbf_fetch.cpp).
@@ -216,6 +217,7 @@ private:
     // While open.
     std::unique_ptr<TDbfFile> file_;
     std::unique_ptr<TVirtualCursor> cursor_;
+    TIndexCursor* indexCursor_ = nullptr;  // cursor_ when it walks an index's order
     bool physicalOrder_ = true;  // the cursor walks the file in record order
     std::unique_ptr<TTextTranslator> translator_;
     std::unique_ptr<TRecordReadAhead> readAhead_;

@@ -7,7 +7,6 @@
 #include "storage/dataset/dbf.h"
 #include "storage/dataset/dbf_cursor.h"
 #include "storage/table/dbf_dbffile.h"
-#include "storage/index/dbf_idxfile.h"
 #include "storage/dataset/indexcursor.h"
 #include "storage/file/pathnames.h"
 #include "storage/table/recordreadahead.h"
@@ -32,13 +31,13 @@ std::string UpperAscii(std::string s) {
 
 // The open index of a name: a tag of the production index, or (a name with an extension,
 // completed with the table's folder) a single-index file.
-TIndexFile* TDbf::FindOpenIndex(const std::string& name, std::string& tag) const {
+IIndexFile* TDbf::FindOpenIndex(const std::string& name, std::string& tag) const {
     if (!file_ || name.empty()) return nullptr;
     const bool single = HasExtension(name);
     const std::string path = UpperAscii(HasFolder(name) ? name : FilePathFull() + name);
     for (auto& f : file_->IndexFiles()) {
-        auto* x = dynamic_cast<TIndexFile*>(f.get());
-        if (!x || x->IsSingleIndex() != single) continue;
+        IIndexFile* x = f.get();
+        if (x->IsSingleIndex() != single) continue;
         if (single) {
             if (UpperAscii(x->FileName()) != path || x->TagCount() == 0) continue;
             tag = x->TagName(0);
@@ -62,8 +61,8 @@ void TDbf::OpenDeclaredIndexes() {
 
 void TDbf::CompleteIndexDefs() {
     for (auto& f : file_->IndexFiles()) {
-        auto* x = dynamic_cast<TIndexFile*>(f.get());
-        if (!x || x->IsSingleIndex()) continue;
+        const IIndexFile* x = f.get();
+        if (x->IsSingleIndex()) continue;
         for (int i = 0; i < x->TagCount(); ++i) {
             if (indexDefs_.Find(x->TagName(i))) continue;
             indexDefs_.Add(x->TagName(i), x->TagExpression(i), x->TagOptions(i)).Temporary = true;
@@ -88,10 +87,13 @@ void TDbf::SelectIndex() {
         physical = cursor_->PhysicalRecNo();
     }
     cursor_.reset();
+    indexCursor_ = nullptr;
     std::string tag;
-    TIndexFile* index = FindOpenIndex(Trimmed(given), tag);
+    IIndexFile* index = FindOpenIndex(Trimmed(given), tag);
     if (index) {
-        cursor_ = std::make_unique<TIndexCursor>(*index, tag);
+        auto c = std::make_unique<TIndexCursor>(*index, tag);
+        indexCursor_ = c.get();
+        cursor_ = std::move(c);
     } else {
         cursor_ = std::make_unique<TDbfCursor>(*file_);
         indexName_.clear();
@@ -107,7 +109,7 @@ void TDbf::SelectIndex() {
 }
 
 std::string TDbf::IndexFieldNames() const {
-    const auto* c = dynamic_cast<const TIndexCursor*>(cursor_.get());
+    const TIndexCursor* c = indexCursor_;
     if (!c) return {};
     const int i = c->IndexFile().FindTag(c->TagName());
     return i >= 0 ? c->IndexFile().TagExpression(i) : std::string();
@@ -117,7 +119,7 @@ void TDbf::RegenerateIndexes() {
     CheckBrowseMode();
     if (!file_) return;
     for (auto& f : file_->IndexFiles())
-        if (auto* x = dynamic_cast<TIndexFile*>(f.get())) x->PackIndex("");
+        f->PackIndex("");
     if (readAhead_) readAhead_->Invalidate();
     if (State() == db::dsBrowse) Refresh();
 }
@@ -156,8 +158,8 @@ bool TDbf::LocateByIndex(std::string_view keyFields, const std::vector<db::TFiel
     if (fields.empty() || fields.size() != values.size()) return false;
     for (const db::TField* f : fields)
         if (f->Calculated() || !StoredField(*f)) return false;
-    TIndexCursor* current = dynamic_cast<TIndexCursor*>(cursor_.get());
-    TIndexFile* index = nullptr;
+    TIndexCursor* current = indexCursor_;
+    IIndexFile* index = nullptr;
     std::string tag;
     if (current) {
         const int i = current->IndexFile().FindTag(current->TagName());

@@ -17,6 +17,7 @@ void TDbf::InternalOpen() {
     // Nothing of an earlier opening is kept.
     ReleaseFilter();
     cursor_.reset();
+    indexCursor_ = nullptr;
     readAhead_.reset();
     file_.reset();
     translator_.reset();
@@ -57,6 +58,8 @@ void TDbf::InternalOpen() {
         if (cursor_) cursor_->First();
     } catch (...) {
         cursor_.reset();
+        indexCursor_ = nullptr;
+    indexCursor_ = nullptr;
         readAhead_.reset();
         translator_.reset();
         storedFields_.clear();
@@ -139,6 +142,7 @@ void TDbf::InternalClose() {
     tempBuffer_.clear();
     ReleaseFilter();
     cursor_.reset();
+    indexCursor_ = nullptr;
     readAhead_.reset();
     translator_.reset();
     storedFields_.clear();

@@ -1,10 +1,10 @@
 #include "storage/dataset/indexcursor.h"
 
-#include "storage/index/dbf_idxfile.h"
+#include "storage/table/indexfile.h"
 
 namespace lodgera::storage {
 
-TIndexCursor::TIndexCursor(TIndexFile& index, std::string tagName) : index_(index), tag_(std::move(tagName)) {
+TIndexCursor::TIndexCursor(IIndexFile& index, std::string tagName) : index_(index), tag_(std::move(tagName)) {
     if (index_.SelectIndex(tag_)) tag_ = index_.IndexName();
 }
 

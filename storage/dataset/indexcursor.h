@@ -1,5 +1,5 @@
 // TIndexCursor: a dataset's cursor in the key order of one tag of an index file.
-// Positions come from the index file (storage/index/dbf_idxfile.h): the physical number is the
+// Positions come from the index file (storage/table/indexfile.h): the physical number is the
 // record number of the current entry (-1 outside the entries), the sequential number and
 // count are the index's estimates. Several cursors may share one index file: each makes
 // its tag the selected one before it moves, and finds its own place again when another
@@ -13,12 +13,12 @@
 
 namespace lodgera::storage {
 
-class TIndexFile;
+class IIndexFile;
 
 class TIndexCursor final : public TVirtualCursor {
 public:
     // REQUIRES: index is open, holds a tag named tagName and outlives the cursor.
-    TIndexCursor(TIndexFile& index, std::string tagName);
+    TIndexCursor(IIndexFile& index, std::string tagName);
 
     std::int64_t PhysicalRecNo() const override;
     std::int64_t PhysicalRecNoAhead(int steps) const override;
@@ -35,7 +35,7 @@ public:
     // false when there is none.
     bool SearchKey(const char* key);
 
-    TIndexFile& IndexFile() const { return index_; }
+    IIndexFile& IndexFile() const { return index_; }
     const std::string& TagName() const { return tag_; }
 
 private:
@@ -43,7 +43,7 @@ private:
     void Select() const;
     void Remember() const;
 
-    TIndexFile& index_;
+    IIndexFile& index_;
     std::string tag_;
     mutable TPlace place_ = TPlace::Before;
     mutable std::int64_t recNo_ = 0;

@@ -136,6 +136,32 @@ void TIndexFile::Close() {
     TPagedFile::Close();
 }
 
+void TIndexFile::ReopenReadOnly() {
+    Close();
+    SetMode(TPagedFileMode::pfReadOnly);
+    SetAutoCreate(false);
+    Open();
+}
+
+std::unique_ptr<IIndexFile> OpenIndexFile(TDbfFile& table, const std::string& fileName, bool autoCreate) {
+    auto index = std::make_unique<TIndexFile>(table);
+    index->SetFileName(fileName);
+    index->OnLocaleError = table.OnLocaleError;
+    index->SetAutoCreate(autoCreate);
+    index->Open();
+    if (index->ForceClosed()) return nullptr;
+    return index;
+}
+
+std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName) {
+    auto index = std::make_unique<TIndexFile>(table);
+    index->SetFileName(fileName);
+    index->OnLocaleError = table.OnLocaleError;
+    index->Open();
+    if (index->ForceClosed()) return nullptr;
+    return index;
+}
+
 std::uint8_t TIndexFile::LanguageByte() const {
     return IsSingleIndex() || HeaderLength() < 32 ? 0 : static_cast<std::uint8_t>(Header()[31]);
 }

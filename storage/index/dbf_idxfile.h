@@ -65,7 +65,6 @@ inline constexpr int MaxKeyLength = 100;
 inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
 
 enum class TIndexLevel { Single, Level4, Level7 };
-enum class TSearchKeyType { stEqual, stGreaterEqual, stGreater };
 
 class TIndexFile final : public TPagedFile, public IIndexFile {
 public:
@@ -77,31 +76,35 @@ public:
     // or writes a new header (no tags). A locale error asks OnLocaleError.
     void Open() override;
     void Close() override;  // flushes
+    void ReopenReadOnly() override;
+    const std::string& FileName() const override { return TPagedFile::FileName(); }
+    bool Active() const override { return TPagedFile::Active(); }
+    TPagedFileMode Mode() const override { return TPagedFile::Mode(); }
     TLocaleErrorEvent OnLocaleError;
     bool ForceClosed() const { return forceClosed_; }
-    bool Created() const { return created_; }  // the last Open made a new file
+    bool Created() const override { return created_; }  // the last Open made a new file
     bool ForcedReadOnly() const { return forcedReadOnly_; }
     TIndexLevel IndexLevel() const { return level_; }
-    bool IsSingleIndex() const { return level_ == TIndexLevel::Single; }
+    bool IsSingleIndex() const override { return level_ == TIndexLevel::Single; }
     std::uint8_t LanguageByte() const;  // of the file header (0 for a single-index file)
     void SetClock(const platform::IClock* clock) { clock_ = clock; }  // dates; null: the system's
 
     // --- Tags.
-    int TagCount() const { return static_cast<int>(tags_.size()); }
-    const std::string& TagName(int i) const;
-    std::string TagExpression(int i) const;
-    TIndexOptions TagOptions(int i) const;
-    char TagKeyType(int i) const;
-    int TagKeyLength(int i) const;
-    int FindTag(std::string_view name) const;  // letter case ignored; -1 when none
+    int TagCount() const override { return static_cast<int>(tags_.size()); }
+    const std::string& TagName(int i) const override;
+    std::string TagExpression(int i) const override;
+    TIndexOptions TagOptions(int i) const override;
+    char TagKeyType(int i) const override;
+    int TagKeyLength(int i) const override;
+    int FindTag(std::string_view name) const override;  // letter case ignored; -1 when none
     // Adds an empty tag (exclusive use of the table required; PackIndex fills it).
-    void CreateIndex(const std::string& expression, const std::string& tagName, TIndexOptions options);
-    void DeleteIndex(const std::string& tagName);
+    void CreateIndex(const std::string& expression, const std::string& tagName, TIndexOptions options) override;
+    void DeleteIndex(const std::string& tagName) override;
     // A name no tag has leaves the selection as it was; answers whether it was found.
-    bool SelectIndex(std::string_view name);
+    bool SelectIndex(std::string_view name) override;
     int SelectedTag() const { return selected_; }
     // Of the selected tag; empty when none. Asked at every move of an index cursor, so no copy.
-    const std::string& IndexName() const;
+    const std::string& IndexName() const override;
 
     // --- Keeping the tags in step with the table (IIndexFile). Key violations raise
     // EDbfError with the message; write errors set the write-error flag.
@@ -117,35 +120,35 @@ public:
     // from the records of the table, bottom-up from the sorted keys. A distinct tag that
     // meets a duplicate key is deleted and the key violation raised (after the other tags
     // are built). Exclusive use of the table required.
-    void PackIndex(const std::string& tagName);
+    void PackIndex(const std::string& tagName) override;
     // Rebuilds every tag when the file carries the mark of changes that did not reach the
     // disk (storage/file/rebuildmark.h), and removes the mark. Exclusive use of the table required.
-    void RebuildAfterStop();
+    void RebuildAfterStop() override;
     // The memory for sorting keys in a rebuild (bytes, shared by the tags rebuilt at once);
     // more keys are sorted in runs on temporary files and merged.
     void SetSortBudget(std::size_t bytes) { sortBudget_ = bytes; }
     // Verifies every tag against the table: node geometry, key order, the greatest keys of
     // the inner nodes, and that each record has its entry (exactly once, with its key) and
     // no entry names a record that does not exist. Answers what is wrong (empty: nothing).
-    std::vector<std::string> Check(std::size_t maxProblems = 20);
+    std::vector<std::string> Check(std::size_t maxProblems = 20) override;
     // The key of a record for the selected tag (its KeyLen bytes).
-    const char* ExtractKeyFromBuffer(const char* record);
+    const char* ExtractKeyFromBuffer(const char* record) override;
 
     // --- Ordered access through the selected tag.
-    void First();  // before the first key
-    void Last();   // after the last key
-    bool Next();
-    bool Prev();
-    std::int64_t PhysicalRecNo();  // -1 outside the keys
+    void First() override;  // before the first key
+    void Last() override;   // after the last key
+    bool Next() override;
+    bool Prev() override;
+    std::int64_t PhysicalRecNo() override;  // -1 outside the keys
     // The record of the entry `steps` on from the current one within the leaf held; -1
     // when that is outside it (a hint: nothing is read).
-    std::int64_t PhysicalRecNoAhead(int steps);
-    void GotoRecord(std::int64_t recNo);
-    std::int64_t SequentialRecNo();
-    void SetSequentialRecNo(std::int64_t n);
-    std::int64_t SequentialRecordCount();
+    std::int64_t PhysicalRecNoAhead(int steps) override;
+    void GotoRecord(std::int64_t recNo) override;
+    std::int64_t SequentialRecNo() override;
+    void SetSequentialRecNo(std::int64_t n) override;
+    std::int64_t SequentialRecordCount() override;
     // Positions on the first matching key (or after the last one); true when found.
-    bool SearchKey(const char* key, TSearchKeyType kind);
+    bool SearchKey(const char* key, TSearchKeyType kind) override;
     void SetRange(const char* lowKey, const char* highKey);  // KeyLen bytes each
     void CancelRange();
     void Flush();

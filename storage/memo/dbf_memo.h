@@ -39,6 +39,10 @@ public:
     int BlockLength() const override { return blockLength_; }
     void TryExclusive() override { TPagedFile::TryExclusive(); }
     void EndExclusive() override { TPagedFile::EndExclusive(); }
+    bool WriteError() const override { return TPagedFile::WriteError(); }
+    void ResetWriteError() override { TPagedFile::ResetWriteError(); }
+    void Close() override { TPagedFile::Close(); }
+    bool Missing() const override { return false; }
 
     std::string ReadMemo(std::int64_t block) override;
     std::int64_t WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) override;

@@ -28,6 +28,13 @@ public:
     // the end of the file, the old memo left whole until the record no longer names it.
     // The block number the field receives (0 for empty data).
     virtual std::int64_t WriteMemo(std::int64_t block, std::int64_t oldLength, const std::string& data) = 0;
+    // A write of the memo file failed since the flag was last cleared (writes record a
+    // failure here, not by raising).
+    virtual bool WriteError() const = 0;
+    virtual void ResetWriteError() = 0;
+    virtual void Close() = 0;  // writes a modified header
+    // The table's memo file was not there: every memo reads as empty (TNullMemoFile).
+    virtual bool Missing() const = 0;
 };
 
 // A memo file whose every memo reads as empty and which writes nothing: used for a table
@@ -42,6 +49,10 @@ public:
     void EndExclusive() override {}
     std::string ReadMemo(std::int64_t) override { return {}; }
     std::int64_t WriteMemo(std::int64_t, std::int64_t, const std::string&) override { return 0; }
+    bool WriteError() const override { return false; }
+    void ResetWriteError() override {}
+    void Close() override {}
+    bool Missing() const override { return true; }
 
 private:
     std::string fileName_;

@@ -1,10 +1,9 @@
 // TDbfFile: its index files. The production index is opened at table open through the
 // registered opener; the index definitions of a dataset open (and create) their indexes
-// through OpenIndex.
+// through OpenIndex. The files themselves are the index engine's (OpenIndexFile).
 #include <algorithm>
 
 #include "storage/table/dbf_dbffile.h"
-#include "storage/index/dbf_idxfile.h"
 #include "storage/file/pathnames.h"
 #include "storage/file/rebuildmark.h"
 
@@ -26,15 +25,6 @@ std::string UpperAscii(std::string s) {
 
 }  // namespace
 
-std::unique_ptr<IIndexFile> OpenProductionIndexFile(TDbfFile& table, const std::string& fileName) {
-    auto index = std::make_unique<TIndexFile>(table);
-    index->SetFileName(fileName);
-    index->OnLocaleError = table.OnLocaleError;
-    index->Open();
-    if (index->ForceClosed()) return nullptr;
-    return index;
-}
-
 void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expression, bool create,
                          TIndexOptions options) {
     const std::string name = UpperAscii(Trimmed(indexName));
@@ -46,21 +36,15 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
         path = ExistingCompanionFileName(FileSystem(), FileName(), ".mdx");
 
     // An open file: the production index, or the single-index file of that name.
-    TIndexFile* file = nullptr;
-    for (auto& f : indexFiles_) {
-        auto* x = dynamic_cast<TIndexFile*>(f.get());
-        if (x && (single ? UpperAscii(x->FileName()) == UpperAscii(path) : !x->IsSingleIndex())) file = x;
-    }
+    IIndexFile* file = nullptr;
+    for (auto& f : indexFiles_)
+        if (single ? UpperAscii(f->FileName()) == UpperAscii(path) : !f->IsSingleIndex()) file = f.get();
     if (file && !create && (single || file->FindTag(name) >= 0)) return;
 
     bool opened = false;
     if (!file) {
-        auto x = std::make_unique<TIndexFile>(*this);
-        x->SetFileName(path);
-        x->OnLocaleError = OnLocaleError;
-        x->SetAutoCreate(create || !Trimmed(expression).empty());
-        x->Open();
-        if (x->ForceClosed()) return;  // a locale error: the index stays unused
+        auto x = OpenIndexFile(*this, path, create || !Trimmed(expression).empty());
+        if (!x) return;  // a locale error: the index stays unused
         file = x.get();
         indexFiles_.push_back(std::move(x));
         opened = true;
@@ -94,12 +78,7 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
         }
         throw;
     }
-    if (Mode() == TPagedFileMode::pfReadOnly && file->Mode() != TPagedFileMode::pfReadOnly) {
-        file->Close();
-        file->SetMode(TPagedFileMode::pfReadOnly);
-        file->SetAutoCreate(false);
-        file->Open();
-    }
+    if (Mode() == TPagedFileMode::pfReadOnly && file->Mode() != TPagedFileMode::pfReadOnly) file->ReopenReadOnly();
 }
 
 // An index file left marked by an exclusive user who stopped before the flush is rebuilt
@@ -108,8 +87,8 @@ void TDbfFile::OpenIndex(const std::string& indexName, const std::string& expres
 // open) the opening fails with the exclusive-access error.
 void TDbfFile::RebuildMarkedIndexes() {
     for (auto& f : indexFiles_) {
-        auto* x = dynamic_cast<TIndexFile*>(f.get());
-        if (!x || !x->Active() || !RebuildMarked(FileSystem(), x->FileName())) continue;
+        IIndexFile* x = f.get();
+        if (!x->Active() || !RebuildMarked(FileSystem(), x->FileName())) continue;
         bool deleteLink = true;
         if (OnIndexMissing) OnIndexMissing(deleteLink);
         TryExclusive();

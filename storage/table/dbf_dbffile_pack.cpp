@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "storage/table/dbf_dbffile.h"
-#include "storage/index/dbf_idxfile.h"
 #include "storage/memo/dbf_memo.h"
 #include "storage/file/lebytes.h"
 #include "storage/table/packjournal.h"
@@ -94,8 +93,7 @@ TDbfFile::TPackPlan TDbfFile::PlanPack() const {
         plan.MemoBlock = memo_->BlockLength();
     }
     for (const auto& f : indexFiles_) {
-        const auto* x = dynamic_cast<const TIndexFile*>(f.get());
-        if (!x) throw EDbfError("An index of \"" + FileName() + "\" cannot be rebuilt by packing.");
+        const IIndexFile* x = f.get();
         if (x->IsSingleIndex()) {
             plan.Singles.push_back({x->FileName(), {}, x->TagExpression(0), x->TagOptions(0)});
             continue;
@@ -195,8 +193,7 @@ std::int64_t TDbfFile::CopyLiveRecords(TDbfFile& copy) {
         if (got < want) break;
         if (copy.WriteError()) break;
     }
-    if (const auto* memo = dynamic_cast<const TPagedFile*>(to); memo && memo->WriteError())
-        throw EDbfWriteError(msg::WriteError);
+    if (to && to->WriteError()) throw EDbfWriteError(msg::WriteError);
     return kept;
 }
 
@@ -228,13 +225,13 @@ std::int64_t TDbfFile::Pack() {
             if (!s.Temp.empty()) copy.OpenIndex(s.Temp, s.Expression, true, s.Options);
         // Closed here, so that a block or header the close writes is known to be written.
         for (const auto& x : copy.indexFiles_) {
-            if (auto* file = dynamic_cast<TPagedFile*>(x.get())) file->Close();
+            x->Close();
             if (x->WriteError()) throw EDbfWriteError(msg::IndexWriteError);
         }
         copy.indexFiles_.clear();
-        if (auto* memo = dynamic_cast<TPagedFile*>(copy.memo_.get())) {
-            memo->Close();
-            if (memo->WriteError()) throw EDbfWriteError(msg::WriteError);
+        if (copy.memo_) {
+            copy.memo_->Close();
+            if (copy.memo_->WriteError()) throw EDbfWriteError(msg::WriteError);
         }
         copy.memo_.reset();
         bool synced = copy.SyncStream();
@@ -285,7 +282,7 @@ std::int64_t TDbfFile::Pack() {
         // One outside the table's folder was not part of the copy: rebuilt in place.
         if (s.Temp.empty())
             for (auto& f : indexFiles_)
-                if (auto* x = dynamic_cast<TIndexFile*>(f.get()); x && x->FileName() == s.Final) x->PackIndex("");
+                if (f->FileName() == s.Final) f->PackIndex("");
     }
     if (changed) WriteHeader();
     return kept;

@@ -255,8 +255,50 @@ TEST_F(WriteTest, FailedMarkerWriteRestoresTheHeaderCount) {
     EXPECT_EQ(LE32At(ReadBytes(path_), 4), 0u);
 }
 
+// The parts of an index file the record write protocols never ask for: an index without
+// tags, not open.
+class TTaglessIndex : public IIndexFile {
+public:
+    const std::string& FileName() const override { return name_; }
+    bool Active() const override { return false; }
+    TPagedFileMode Mode() const override { return TPagedFileMode::pfReadOnly; }
+    bool Created() const override { return false; }
+    void Close() override {}
+    void ReopenReadOnly() override {}
+    bool IsSingleIndex() const override { return true; }
+    int TagCount() const override { return 0; }
+    const std::string& TagName(int) const override { return name_; }
+    std::string TagExpression(int) const override { return {}; }
+    TIndexOptions TagOptions(int) const override { return {}; }
+    char TagKeyType(int) const override { return 'C'; }
+    int TagKeyLength(int) const override { return 0; }
+    int FindTag(std::string_view) const override { return -1; }
+    void CreateIndex(const std::string&, const std::string&, TIndexOptions) override {}
+    void DeleteIndex(const std::string&) override {}
+    void PackIndex(const std::string&) override {}
+    void RebuildAfterStop() override {}
+    std::vector<std::string> Check(std::size_t) override { return {}; }
+    bool SelectIndex(std::string_view) override { return false; }
+    const std::string& IndexName() const override { return name_; }
+    const char* ExtractKeyFromBuffer(const char* record) override { return record; }
+    void First() override {}
+    void Last() override {}
+    bool Next() override { return false; }
+    bool Prev() override { return false; }
+    std::int64_t PhysicalRecNo() override { return -1; }
+    std::int64_t PhysicalRecNoAhead(int) override { return -1; }
+    void GotoRecord(std::int64_t) override {}
+    std::int64_t SequentialRecNo() override { return 0; }
+    void SetSequentialRecNo(std::int64_t) override {}
+    std::int64_t SequentialRecordCount() override { return 0; }
+    bool SearchKey(const char*, TSearchKeyType) override { return false; }
+
+private:
+    std::string name_;
+};
+
 // An index that records its calls and can refuse keys or report write errors.
-class TFakeIndex final : public IIndexFile {
+class TFakeIndex final : public TTaglessIndex {
 public:
     explicit TFakeIndex(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
     void Insert(std::int64_t n, const char*) override {
