@@ -62,6 +62,10 @@ public:
     virtual int Precedence() const { return 0; }
     virtual int FixedLen() const { return -1; }  // bytes a string variable copies; -1: to its zero
     virtual const void* ValuePtr() const { return nullptr; }  // where a leaf reads the value
+    // A string variable's word (its value is read from the caller's storage).
+    virtual bool IsStringVariable() const { return false; }
+    // A string constant's text; null for every other word.
+    virtual const std::string* StringConstant() const { return nullptr; }
 
 private:
     std::string FName;
@@ -102,6 +106,7 @@ public:
     TStringConstant(std::string name, std::string value);
     const void* ValuePtr() const override { return &FValue; }
     const std::string& Value() const { return FValue; }
+    const std::string* StringConstant() const override { return &FValue; }
 private:
     std::string FValue;
 };
@@ -143,6 +148,7 @@ class TStringVariable : public TVariable {
 public:
     TStringVariable(std::string name, const char* const* value, int fixedLength = -1);
     int FixedLen() const override { return FFixedLen; }
+    bool IsStringVariable() const override { return true; }
 private:
     int FFixedLen;
 };

@@ -63,15 +63,19 @@ void AddCollatingCompareWords(expr::TExpressList& list, const TStringComparer& c
     add(">=", &CollationCompare<std::greater_equal<>>);
 }
 
+// The six routines are this file's own and only TCollatingCompare words carry them, so a
+// word is one of those comparisons exactly when its routine is one of them.
 bool IsCollatingCompareWord(const expr::TExprWord& word) {
-    return dynamic_cast<const TCollatingCompare*>(&word) != nullptr;
+    const expr::TExprFunc f = word.Func();
+    return f == &PartialEqual || f == &WholeEqual || f == &NotEqual || f == &CollationCompare<std::less<>> ||
+           f == &CollationCompare<std::greater<>> || f == &CollationCompare<std::less_equal<>> ||
+           f == &CollationCompare<std::greater_equal<>>;
 }
 
 const TStringComparer* CollatingEquality(const expr::TExprWord& word, bool& partial) {
-    const auto* compare = dynamic_cast<const TCollatingCompare*>(&word);
-    if (!compare || (compare->Func() != &WholeEqual && compare->Func() != &PartialEqual)) return nullptr;
-    partial = compare->Func() == &PartialEqual;
-    return &compare->Comparer;
+    if (word.Func() != &WholeEqual && word.Func() != &PartialEqual) return nullptr;
+    partial = word.Func() == &PartialEqual;
+    return &static_cast<const TCollatingCompare&>(word).Comparer;
 }
 
 }  // namespace lodgera::storage

@@ -103,13 +103,13 @@ void TDbfParser::PreparePatternMatch() {
     const expr::TExprNode& left = *root->ArgNodes[0];
     const expr::TExprNode& right = *root->ArgNodes[1];
     if (left.Kind != expr::TNodeKind::nkLeaf || right.Kind != expr::TNodeKind::nkLeaf) return;
-    if (!dynamic_cast<const expr::TStringVariable*>(left.Word.get())) return;
-    const auto* constant = dynamic_cast<const expr::TStringConstant*>(right.Word.get());
+    if (!left.Word->IsStringVariable()) return;
+    const std::string* constant = right.Word->StringConstant();
     const TDbfFieldDef* field = constant ? FindField(left.Word->Name()) : nullptr;
     if (!field || field->FieldType != ftString) return;
     for (const auto& binding : bindings_)
         if (&binding->FieldDef() == field)
-            patternMatch_ = TFieldPatternMatch::Make(file_, *field, constant->Value(), partial, *comparer);
+            patternMatch_ = TFieldPatternMatch::Make(file_, *field, *constant, partial, *comparer);
 }
 
 void TDbfParser::Recompile() {
