@@ -19,6 +19,7 @@
 #include "storage/file/lebytes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -114,105 +115,178 @@ void TFieldCodec::SetNullBit(char* record, int bit, bool on) const {
     b = static_cast<char>(on ? (static_cast<unsigned char>(b) | mask) : (static_cast<unsigned char>(b) & ~mask));
 }
 
-bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& out) const {
-    out = TFieldValue{};
-    const char* p = record + f.Offset;
-    const int w = f.Width;
-    if (f.NullPosition >= 0 && NullBit(record, f.NullPosition)) return false;
-    if (w < BinaryWidth(f, level_)) return false;  // refused at open; never read beyond the field
-    switch (f.NativeFieldType) {
-    case 'I':
-        if (level_ != LevelDBase7) {
-            out.Kind = TFieldValue::vkInteger;
-            out.Integer = static_cast<std::int32_t>(GetLE32(p));
-            return true;
-        }
-        [[fallthrough]];
-    case '+': {
-        const std::uint32_t raw = GetBE32(p);
+// The entries per type. A value is stored in binary when its native type letter has a
+// binary width at the table's level (or is 0 / Q, raw bytes); its entry is found by that
+// letter. Every other value is stored as text and its entry found by its field type.
+struct TFieldCodec::TEntries {
+    // Binary: Read answers false for null; Write makes every check before it writes a byte.
+    struct TBinary {
+        char Native;
+        bool (*Read)(const TFieldCodec& c, const TDbfFieldDef& f, const char* record, TFieldValue& out);
+        void (*Write)(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v);
+    };
+    // Text: Read gets the field's text without trailing blanks (and, unless KeepsLeadingBlanks,
+    // without leading blanks, never empty) and answers false for null.
+    struct TText {
+        bool KeepsLeadingBlanks;
+        bool (*Read)(const TDbfFieldDef& f, std::string_view text, TFieldValue& out);
+        void (*Write)(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v);
+    };
+
+    static const TBinary* Binary(const TDbfFieldDef& f, int level);
+    static const TText& Text(const TDbfFieldDef& f);
+
+    // --- Binary.
+    // I: level 7 as + (big-endian, sign bit inverted, 0 = null), else little-endian, never null.
+    static bool ReadInteger(const TFieldCodec& c, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        if (c.level_ == LevelDBase7) return ReadAutoInc(c, f, record, out);
+        out.Kind = TFieldValue::vkInteger;
+        out.Integer = static_cast<std::int32_t>(GetLE32(record + f.Offset));
+        return true;
+    }
+    static bool ReadAutoInc(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        const std::uint32_t raw = GetBE32(record + f.Offset);
         if (raw == 0) return false;
         out.Kind = TFieldValue::vkInteger;
         out.Integer = static_cast<std::int32_t>(raw ^ 0x80000000u);
         return true;
     }
-    case 'O': {
-        std::uint64_t raw = GetBE64(p);
+    static void WriteInteger(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        const std::int64_t i = AsInteger(f, v);
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+            throw EDbfError(TooWide(f, std::to_string(i)));
+        const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(i));
+        if (f.NativeFieldType == 'I' && c.level_ != LevelDBase7)
+            PutLE32(record + f.Offset, u);
+        else
+            PutBE32(record + f.Offset, u ^ 0x80000000u);
+    }
+    static bool ReadDouble(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        std::uint64_t raw = GetBE64(record + f.Offset);
         if (raw == 0) return false;
         raw = (raw >> 63) ? (raw & ~(1ull << 63)) : ~raw;
         out.Kind = TFieldValue::vkFloat;
         out.Float = std::bit_cast<double>(raw);
         return true;
     }
-    case '@': {
-        const std::uint64_t raw = GetBE64(p);
+    static void WriteDouble(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        const std::uint64_t raw = std::bit_cast<std::uint64_t>(AsFloat(f, v));
+        PutBE64(record + f.Offset, (raw >> 63) ? ~raw : (raw | (1ull << 63)));
+    }
+    static bool ReadTimestamp(const TFieldCodec& c, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        const std::uint64_t raw = GetBE64(record + f.Offset);
         if (raw == 0) return false;
         const double v = std::bit_cast<double>(raw);
         out.Kind = TFieldValue::vkDate;
-        out.Float = handling_ == TDateTimeHandling::dtBDETimeStamp ? v / MSecsPerDay - BdeDateDelta : v;
+        out.Float = c.handling_ == TDateTimeHandling::dtBDETimeStamp ? v / MSecsPerDay - BdeDateDelta : v;
         return true;
     }
-    case 'Y': {
-        const auto raw = static_cast<std::int64_t>(GetLE64(p));
+    static void WriteTimestamp(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        const double d = c.handling_ == TDateTimeHandling::dtBDETimeStamp
+                             ? (AsDate(f, v) + BdeDateDelta) * MSecsPerDay
+                             : AsFloat(f, v);
+        PutBE64(record + f.Offset, std::bit_cast<std::uint64_t>(d));
+    }
+    static bool ReadCurrency(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        const auto raw = static_cast<std::int64_t>(GetLE64(record + f.Offset));
         out.Kind = TFieldValue::vkFloat;
         out.Integer = raw;
         out.Float = static_cast<double>(raw) / 10000.0;
         return true;
     }
-    case '0':
+    static void WriteCurrency(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        std::int64_t raw;
+        if (v.Kind == TFieldValue::vkInteger) {
+            if (v.Integer > INT64_MAX / 10000 || v.Integer < INT64_MIN / 10000)
+                throw EDbfError(TooWide(f, std::to_string(v.Integer)));
+            raw = v.Integer * 10000;
+        } else {
+            raw = AsInteger(f, TFieldValue::OfFloat(AsFloat(f, v) * 10000.0));
+        }
+        PutLE64(record + f.Offset, static_cast<std::uint64_t>(raw));
+    }
+    static bool ReadRaw(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
         out.Kind = TFieldValue::vkText;
-        out.Text = std::string_view(p, static_cast<std::size_t>(w));
+        out.Text = std::string_view(record + f.Offset, static_cast<std::size_t>(f.Width));
         return true;
-    case 'Q': {
+    }
+    static bool ReadVarBinary(const TFieldCodec& c, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        const char* p = record + f.Offset;
+        const int w = f.Width;
         int used = w;
-        if (f.VarLengthPosition >= 0 && NullBit(record, f.VarLengthPosition) && w > 0)
+        if (f.VarLengthPosition >= 0 && c.NullBit(record, f.VarLengthPosition) && w > 0)
             used = std::min<int>(static_cast<unsigned char>(p[w - 1]), w - 1);
         out.Kind = TFieldValue::vkText;
         out.Text = std::string_view(p, static_cast<std::size_t>(used));
         return true;
     }
-    case 'T':
-        if (IsFoxProLevel(level_)) {
-            if (AllZero(p, 8) || AllBlank(p, 8)) return false;
-            const std::int64_t day = static_cast<std::int32_t>(GetLE32(p)) - JulianDayDelta - 693594;
-            out.Kind = TFieldValue::vkDate;
-            out.Float = JoinTime(static_cast<double>(day), GetLE32(p + 4));
-            return true;
-        }
-        break;
-    case 'B':
-        if (IsFoxProLevel(level_)) {
-            out.Kind = TFieldValue::vkFloat;
-            out.Float = std::bit_cast<double>(GetLE64(p));
-            return true;
-        }
-        break;
-    case 'M':
-    case 'W':
-        if (f.Size == 4) {
-            out.Kind = TFieldValue::vkInteger;
-            out.Integer = GetLE32(p);
-            return true;
-        }
-        break;
-    default:
-        break;
+    // 0 and Q: the bytes, Q zero-filled, a shorter Q value with its length in the last byte.
+    static void WriteBytes(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
+        char* p = record + f.Offset;
+        const int w = f.Width;
+        const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
+        std::memset(p, f.NativeFieldType == 'Q' ? 0 : ' ', static_cast<std::size_t>(w));
+        std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
+        if (f.VarLengthPosition >= 0 && n < w) p[w - 1] = static_cast<char>(n);
+        c.SetNullBit(record, f.VarLengthPosition, n < w);
+    }
+    static bool ReadFoxDateTime(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        const char* p = record + f.Offset;
+        if (AllZero(p, 8) || AllBlank(p, 8)) return false;
+        const std::int64_t day = static_cast<std::int32_t>(GetLE32(p)) - JulianDayDelta - 693594;
+        out.Kind = TFieldValue::vkDate;
+        out.Float = JoinTime(static_cast<double>(day), GetLE32(p + 4));
+        return true;
+    }
+    static void WriteFoxDateTime(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        // The time of day of a date value is its fraction without the sign.
+        const double d = AsDate(f, v);
+        const double day = std::trunc(d);
+        auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d - day) * MSecsPerDay));
+        const std::int64_t jd = static_cast<std::int64_t>(day) + 693594 + JulianDayDelta;
+        if (ms >= 86400000) ms = 86399999;
+        PutLE32(record + f.Offset, static_cast<std::uint32_t>(jd));
+        PutLE32(record + f.Offset + 4, static_cast<std::uint32_t>(ms));
+    }
+    static bool ReadFoxDouble(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        out.Kind = TFieldValue::vkFloat;
+        out.Float = std::bit_cast<double>(GetLE64(record + f.Offset));
+        return true;
+    }
+    static void WriteFoxDouble(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        PutLE64(record + f.Offset, std::bit_cast<std::uint64_t>(AsFloat(f, v)));
+    }
+    static bool ReadBlockNumber(const TFieldCodec&, const TDbfFieldDef& f, const char* record, TFieldValue& out) {
+        out.Kind = TFieldValue::vkInteger;
+        out.Integer = GetLE32(record + f.Offset);
+        return true;
+    }
+    static void WriteBlockNumber(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        const std::int64_t i = AsInteger(f, v);
+        if (i < 0 || i > 0xFFFFFFFFll) throw EDbfError(TooWide(f, std::to_string(i)));
+        PutLE32(record + f.Offset, static_cast<std::uint32_t>(i));
     }
 
-    // Text-stored values.
-    int used = w;
-    if (f.VarLengthPosition >= 0 && w > 0 && NullBit(record, f.VarLengthPosition))
-        used = std::min<int>(static_cast<unsigned char>(p[w - 1]), w - 1);
-    std::string_view text = TrimRight(std::string_view(p, static_cast<std::size_t>(used)));
-    if (f.FieldType == ftString) {
+    // --- Text.
+    static bool ReadString(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         out.Text = text;
         if (text.empty()) return false;
         out.Kind = TFieldValue::vkText;
         return true;
     }
-    text = TrimLeft(text);
-    if (text.empty()) return false;
-    switch (f.FieldType) {
-    case ftBoolean: {
+    static void WriteString(const TFieldCodec& c, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
+        char* p = record + f.Offset;
+        const int w = f.Width;
+        const bool var = f.VarLengthPosition >= 0;
+        const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
+        std::memset(p, ' ', static_cast<std::size_t>(w));
+        std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
+        if (var && n < w) p[w - 1] = static_cast<char>(n);
+        c.SetNullBit(record, f.VarLengthPosition, var && n < w);
+    }
+    static bool ReadBoolean(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         // Other programs sharing these files write Y for yes and ? for "not set".
         const char c = text.front();
         if (c == '?') return false;
@@ -220,18 +294,31 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         out.Boolean = c == 'T' || c == 't' || c == 'Y' || c == 'y';
         return true;
     }
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
+    static void WriteBoolean(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        if (v.Kind != TFieldValue::vkBoolean) throw EDbfError(WrongKind(f));
+        if (f.Width > 0) {
+            std::memset(record + f.Offset, ' ', static_cast<std::size_t>(f.Width));
+            record[f.Offset] = v.Boolean ? 'T' : 'F';
+        }
+    }
+    static bool ReadNumber(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         out.Kind = TFieldValue::vkFloat;
         if (!ParseFloat(text, out.Float)) out.Float = 0;
         return true;
-    case ftDate:
+    }
+    static void WriteNumber(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        PutFloatText(f, record + f.Offset, v);
+    }
+    static bool ReadDate(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
         return true;
-    case ftDateTime: {
+    }
+    static void WriteDate(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        PutDateText(f, record + f.Offset, AsDate(f, v), false);
+    }
+    static bool ReadDateTime(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         if (AllZeroDate(text)) return false;
         out.Kind = TFieldValue::vkDate;
         out.Float = TextToDate(text);
@@ -242,136 +329,125 @@ bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& o
         }
         return true;
     }
-    case ftUnknown:
-    case ftBytes:
-    case ftVarBytes:
+    static void WriteDateTime(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        PutDateText(f, record + f.Offset, AsDate(f, v), true);
+    }
+    static bool ReadByteText(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         out.Kind = TFieldValue::vkText;
         out.Text = text;
         return true;
-    default:  // integers and memo block numbers
+    }
+    static void WriteByteText(const TFieldCodec&, const TDbfFieldDef& f, char*, const TFieldValue&) {
+        throw EDbfError(WrongKind(f));
+    }
+    // Integers and memo block numbers (these filled with zeros).
+    static bool ReadIntegerText(const TDbfFieldDef&, std::string_view text, TFieldValue& out) {
         out.Kind = TFieldValue::vkInteger;
         if (!ParseInt(text, out.Integer)) out.Integer = 0;
         return true;
     }
+    static void WriteIntegerText(const TFieldCodec&, const TDbfFieldDef& f, char* record, const TFieldValue& v) {
+        PutIntegerText(f, record + f.Offset, AsInteger(f, v), f.IsBlob());
+    }
+};
+
+namespace {
+
+using TEntries = TFieldCodec::TEntries;
+
+constexpr TEntries::TBinary BinaryEntries[] = {
+    {'I', &TEntries::ReadInteger, &TEntries::WriteInteger},
+    {'+', &TEntries::ReadAutoInc, &TEntries::WriteInteger},
+    {'O', &TEntries::ReadDouble, &TEntries::WriteDouble},
+    {'@', &TEntries::ReadTimestamp, &TEntries::WriteTimestamp},
+    {'Y', &TEntries::ReadCurrency, &TEntries::WriteCurrency},
+    {'0', &TEntries::ReadRaw, &TEntries::WriteBytes},
+    {'Q', &TEntries::ReadVarBinary, &TEntries::WriteBytes},
+    {'T', &TEntries::ReadFoxDateTime, &TEntries::WriteFoxDateTime},   // FoxPro levels
+    {'B', &TEntries::ReadFoxDouble, &TEntries::WriteFoxDouble},       // FoxPro levels
+    {'M', &TEntries::ReadBlockNumber, &TEntries::WriteBlockNumber},   // of 4 bytes
+    {'W', &TEntries::ReadBlockNumber, &TEntries::WriteBlockNumber},   // of 4 bytes
+};
+
+// The entry of each native type letter (0: none), so that finding one costs no search.
+constexpr std::array<std::uint8_t, 256> BinaryIndex = [] {
+    std::array<std::uint8_t, 256> index{};
+    for (std::size_t i = 0; i < std::size(BinaryEntries); ++i)
+        index[static_cast<unsigned char>(BinaryEntries[i].Native)] = static_cast<std::uint8_t>(i + 1);
+    return index;
+}();
+
+constexpr TEntries::TText StringEntry{true, &TEntries::ReadString, &TEntries::WriteString};
+constexpr TEntries::TText BooleanEntry{false, &TEntries::ReadBoolean, &TEntries::WriteBoolean};
+constexpr TEntries::TText NumberEntry{false, &TEntries::ReadNumber, &TEntries::WriteNumber};
+constexpr TEntries::TText DateEntry{false, &TEntries::ReadDate, &TEntries::WriteDate};
+constexpr TEntries::TText DateTimeEntry{false, &TEntries::ReadDateTime, &TEntries::WriteDateTime};
+constexpr TEntries::TText ByteTextEntry{false, &TEntries::ReadByteText, &TEntries::WriteByteText};
+constexpr TEntries::TText IntegerTextEntry{false, &TEntries::ReadIntegerText, &TEntries::WriteIntegerText};
+
+// The text entry of each field type; the types not named are integers and memo block numbers.
+constexpr std::array<const TEntries::TText*, ftLargeint + 1> TextEntries = [] {
+    std::array<const TEntries::TText*, ftLargeint + 1> entries{};
+    entries.fill(&IntegerTextEntry);
+    entries[ftString] = &StringEntry;
+    entries[ftBoolean] = &BooleanEntry;
+    entries[ftFloat] = entries[ftCurrency] = entries[ftBCD] = &NumberEntry;
+    entries[ftDate] = &DateEntry;
+    entries[ftDateTime] = &DateTimeEntry;
+    entries[ftUnknown] = entries[ftBytes] = entries[ftVarBytes] = &ByteTextEntry;
+    return entries;
+}();
+
+}  // namespace
+
+const TFieldCodec::TEntries::TBinary* TFieldCodec::TEntries::Binary(const TDbfFieldDef& f, int level) {
+    if (f.NativeFieldType != '0' && f.NativeFieldType != 'Q' && BinaryWidth(f, level) == 0) return nullptr;
+    const std::uint8_t i = BinaryIndex[static_cast<unsigned char>(f.NativeFieldType)];
+    return i == 0 ? nullptr : &BinaryEntries[i - 1];
+}
+
+const TFieldCodec::TEntries::TText& TFieldCodec::TEntries::Text(const TDbfFieldDef& f) {
+    const int type = static_cast<int>(f.FieldType);
+    return type >= 0 && type < static_cast<int>(TextEntries.size()) ? *TextEntries[static_cast<std::size_t>(type)]
+                                                                    : IntegerTextEntry;
+}
+
+bool TFieldCodec::Read(const TDbfFieldDef& f, const char* record, TFieldValue& out) const {
+    out = TFieldValue{};
+    const int w = f.Width;
+    if (f.NullPosition >= 0 && NullBit(record, f.NullPosition)) return false;
+    if (w < BinaryWidth(f, level_)) return false;  // refused at open; never read beyond the field
+    if (const TEntries::TBinary* binary = TEntries::Binary(f, level_)) return binary->Read(*this, f, record, out);
+
+    // Text-stored values.
+    const char* p = record + f.Offset;
+    int used = w;
+    if (f.VarLengthPosition >= 0 && w > 0 && NullBit(record, f.VarLengthPosition))
+        used = std::min<int>(static_cast<unsigned char>(p[w - 1]), w - 1);
+    std::string_view text = TrimRight(std::string_view(p, static_cast<std::size_t>(used)));
+    const TEntries::TText& entry = TEntries::Text(f);
+    if (!entry.KeepsLeadingBlanks) {
+        text = TrimLeft(text);
+        if (text.empty()) return false;
+    }
+    return entry.Read(f, text, out);
 }
 
 void TFieldCodec::Write(const TDbfFieldDef& f, char* record, const TFieldValue& v) const {
-    char* p = record + f.Offset;
-    const int w = f.Width;
     const int binary = BinaryWidth(f, level_);
-    if (w < binary) throw EDbfError(WrongKind(f));
+    if (f.Width < binary) throw EDbfError(WrongKind(f));
     if (v.Kind == TFieldValue::vkNull) {
         const bool zeros = binary > 0 || f.IsBinary();
-        std::memset(p, zeros ? 0 : ' ', static_cast<std::size_t>(w));
+        std::memset(record + f.Offset, zeros ? 0 : ' ', static_cast<std::size_t>(f.Width));
         SetNullBit(record, f.NullPosition, true);
         SetNullBit(record, f.VarLengthPosition, false);
         return;
     }
     // Every check comes before the first byte is written.
-    switch (f.NativeFieldType) {
-    case 'I':
-    case '+': {
-        const std::int64_t i = AsInteger(f, v);
-        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
-            throw EDbfError(TooWide(f, std::to_string(i)));
-        const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(i));
-        if (f.NativeFieldType == 'I' && level_ != LevelDBase7)
-            PutLE32(p, u);
-        else
-            PutBE32(p, u ^ 0x80000000u);
-        break;
-    }
-    case 'O': {
-        const std::uint64_t raw = std::bit_cast<std::uint64_t>(AsFloat(f, v));
-        PutBE64(p, (raw >> 63) ? ~raw : (raw | (1ull << 63)));
-        break;
-    }
-    case '@': {
-        const double d = handling_ == TDateTimeHandling::dtBDETimeStamp
-                             ? (AsDate(f, v) + BdeDateDelta) * MSecsPerDay
-                             : AsFloat(f, v);
-        PutBE64(p, std::bit_cast<std::uint64_t>(d));
-        break;
-    }
-    case 'Y': {
-        std::int64_t raw;
-        if (v.Kind == TFieldValue::vkInteger) {
-            if (v.Integer > INT64_MAX / 10000 || v.Integer < INT64_MIN / 10000)
-                throw EDbfError(TooWide(f, std::to_string(v.Integer)));
-            raw = v.Integer * 10000;
-        } else {
-            raw = AsInteger(f, TFieldValue::OfFloat(AsFloat(f, v) * 10000.0));
-        }
-        PutLE64(p, static_cast<std::uint64_t>(raw));
-        break;
-    }
-    case '0':
-    case 'Q': {
-        if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
-        const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
-        std::memset(p, f.NativeFieldType == 'Q' ? 0 : ' ', static_cast<std::size_t>(w));
-        std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
-        if (f.VarLengthPosition >= 0 && n < w) p[w - 1] = static_cast<char>(n);
-        SetNullBit(record, f.VarLengthPosition, n < w);
-        break;
-    }
-    default:
-        if (binary == 8 && f.NativeFieldType == 'T') {
-            // The time of day of a date value is its fraction without the sign.
-            const double d = AsDate(f, v);
-            const double day = std::trunc(d);
-            auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d - day) * MSecsPerDay));
-            const std::int64_t jd = static_cast<std::int64_t>(day) + 693594 + JulianDayDelta;
-            if (ms >= 86400000) ms = 86399999;
-            PutLE32(p, static_cast<std::uint32_t>(jd));
-            PutLE32(p + 4, static_cast<std::uint32_t>(ms));
-        } else if (binary == 8) {  // FoxPro B
-            PutLE64(p, std::bit_cast<std::uint64_t>(AsFloat(f, v)));
-        } else if (binary == 4) {  // M, W block number
-            const std::int64_t i = AsInteger(f, v);
-            if (i < 0 || i > 0xFFFFFFFFll) throw EDbfError(TooWide(f, std::to_string(i)));
-            PutLE32(p, static_cast<std::uint32_t>(i));
-        } else {
-            switch (f.FieldType) {
-            case ftString: {
-                if (v.Kind != TFieldValue::vkText) throw EDbfError(WrongKind(f));
-                const bool var = f.VarLengthPosition >= 0;
-                const int n = std::min<int>(static_cast<int>(v.Text.size()), w);
-                std::memset(p, ' ', static_cast<std::size_t>(w));
-                std::memcpy(p, v.Text.data(), static_cast<std::size_t>(n));
-                if (var && n < w) p[w - 1] = static_cast<char>(n);
-                SetNullBit(record, f.VarLengthPosition, var && n < w);
-                break;
-            }
-            case ftBoolean:
-                if (v.Kind != TFieldValue::vkBoolean) throw EDbfError(WrongKind(f));
-                if (w > 0) {
-                    std::memset(p, ' ', static_cast<std::size_t>(w));
-                    p[0] = v.Boolean ? 'T' : 'F';
-                }
-                break;
-            case ftFloat:
-            case ftCurrency:
-            case ftBCD:
-                PutFloatText(f, p, v);
-                break;
-            case ftDate:
-                PutDateText(f, p, AsDate(f, v), false);
-                break;
-            case ftDateTime:
-                PutDateText(f, p, AsDate(f, v), true);
-                break;
-            case ftUnknown:
-            case ftBytes:
-            case ftVarBytes:
-                throw EDbfError(WrongKind(f));
-            default:  // integers; memo block numbers are filled with zeros
-                PutIntegerText(f, p, AsInteger(f, v), f.IsBlob());
-                break;
-            }
-        }
-        break;
-    }
+    if (const TEntries::TBinary* entry = TEntries::Binary(f, level_))
+        entry->Write(*this, f, record, v);
+    else
+        TEntries::Text(f).Write(*this, f, record, v);
     SetNullBit(record, f.NullPosition, false);
 }
 

@@ -43,6 +43,9 @@ public:
     // hold; the record is unchanged then. Text longer than a character field is cut.
     void Write(const TDbfFieldDef& field, char* record, const TFieldValue& value) const;
 
+    // The read and write entries of every type (defined in fieldcodec.cpp only).
+    struct TEntries;
+
 private:
     bool NullBit(const char* record, int bit) const;
     void SetNullBit(char* record, int bit, bool on) const;
