@@ -43,6 +43,95 @@ TDbfFieldDef Resolve(const TDbfFieldDef& in, int level) {
     return f;
 }
 
+// Visual FoxPro: a null bit for each nullable field, a length bit for each V/Q field, the
+// bits in the system field _NULLFLAGS after the others.
+void AddNullFlags(TDbfFieldDefs& defs, int level) {
+    int bits = 0;
+    for (int i = 0; i < defs.Count(); ++i) {
+        TDbfFieldDef& f = defs[i];
+        if (f.Nullable) f.NullPosition = bits++;
+        if (f.NativeFieldType == 'V' || f.NativeFieldType == 'Q') f.VarLengthPosition = bits++;
+    }
+    if (bits == 0) return;
+    TDbfFieldDef flags;
+    flags.FieldName = "_NULLFLAGS";
+    flags.Size = (bits - 1) / 8 + 1;
+    flags.SetNativeFieldType('0', level);
+    flags.Width = flags.Size;
+    flags.IsSystemField = true;
+    defs.Add(flags);
+}
+
+// Where the parts of a new structure lie: the first descriptor and the descriptor size,
+// the header and the record length.
+struct TStructureLayout {
+    std::int64_t First = 0;
+    std::int64_t DescriptorSize = 0;
+    std::int64_t HeaderLength = 0;
+    std::int64_t RecordLength = 1;  // the deletion flag
+};
+
+// Gives every field its offset in the record; raises when the header or the record would
+// be longer than their 16-bit lengths can say.
+TStructureLayout PlaceFields(TDbfFieldDefs& defs, bool l7, bool vfp) {
+    TStructureLayout layout;
+    layout.First = l7 ? 68 : 32;
+    layout.DescriptorSize = l7 ? 48 : 32;
+    layout.HeaderLength = layout.First + layout.DescriptorSize * defs.Count() + 1 + (vfp ? 263 : 0);
+    for (int i = 0; i < defs.Count(); ++i) {
+        defs[i].Offset = static_cast<int>(layout.RecordLength);
+        layout.RecordLength += defs[i].Width;
+    }
+    if (layout.HeaderLength > 0xFFFF) throw EDbfError(msg::InvalidFieldCount(defs.Count()));
+    if (layout.RecordLength > 0xFFFF)
+        throw EDbfError("Record length " + std::to_string(layout.RecordLength) + " exceeds 65535 bytes.");
+    return layout;
+}
+
+// One field descriptor (p: its first byte, zero-filled).
+void WriteFieldDescriptor(char* p, const TDbfFieldDef& f, bool l7, bool fox, bool vfp) {
+    std::memcpy(p, f.FieldName.data(), std::min<std::size_t>(f.FieldName.size(), l7 ? 31 : 10));
+    if (l7) {
+        p[32] = f.NativeFieldType;
+        p[33] = static_cast<char>(f.Size);
+        p[34] = static_cast<char>(f.Precision);
+        if (f.NativeFieldType == '+') PutLE32(p + 42, static_cast<std::uint32_t>(f.AutoIncNext));
+        return;
+    }
+    p[11] = f.NativeFieldType;
+    if (fox || vfp) PutLE32(p + 12, static_cast<std::uint32_t>(f.Offset));
+    if (f.FieldType == ftString || f.FieldType == ftVarBytes) {
+        p[16] = static_cast<char>(f.Size & 0xFF);  // FoxPro: the high byte in the decimals
+        p[17] = static_cast<char>(f.Size >> 8);
+    } else {
+        p[16] = static_cast<char>(f.Size);
+        p[17] = static_cast<char>(f.Precision);
+    }
+    if (vfp) {
+        int flags = f.IsSystemField ? 1 : 0;
+        if (f.NativeFieldType == '0') flags = 5;
+        if (f.Nullable) flags |= 2;
+        if (f.AutoIncStep > 0) {
+            flags |= 0x0C;
+            PutLE32(p + 19, static_cast<std::uint32_t>(f.AutoIncNext));
+            p[23] = static_cast<char>(f.AutoIncStep);
+        }
+        p[18] = static_cast<char>(flags);
+    }
+}
+
+// The header's sign of a memo file beside the table, by level.
+void MarkMemoFile(char* h, int level, bool vfp) {
+    if (level == LevelDBase3)
+        h[0] = static_cast<char>(h[0] | 0x80);
+    else if (level == LevelFoxPro)
+        h[0] = static_cast<char>(0xF5);
+    else if (vfp)
+        h[28] = static_cast<char>(h[28] | 2);
+    else
+        h[0] = static_cast<char>(h[0] | 0x88);
+}
+
 }  // namespace
 
 void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) {
@@ -62,42 +151,14 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
     if (vfp) level_ = LevelVisualFoxPro;
     if (blob && memoBlockSize > 0 && (memoBlockSize < MinMemoBlockLength || memoBlockSize > 0xFFFF))
         throw EDbfError("Memo block length " + std::to_string(memoBlockSize) + " is outside 32-65535.");
+    if (vfp) AddNullFlags(defs, level_);
+    const TStructureLayout layout = PlaceFields(defs, l7, vfp);
 
-    // Visual FoxPro: a null bit for each nullable field, a length bit for each V/Q field.
-    int bits = 0;
-    if (vfp) {
-        for (int i = 0; i < defs.Count(); ++i) {
-            TDbfFieldDef& f = defs[i];
-            if (f.Nullable) f.NullPosition = bits++;
-            if (f.NativeFieldType == 'V' || f.NativeFieldType == 'Q') f.VarLengthPosition = bits++;
-        }
-    }
-    if (bits > 0) {
-        TDbfFieldDef flags;
-        flags.FieldName = "_NULLFLAGS";
-        flags.Size = (bits - 1) / 8 + 1;
-        flags.SetNativeFieldType('0', level_);
-        flags.Width = flags.Size;
-        flags.IsSystemField = true;
-        defs.Add(flags);
-    }
-
-    const std::int64_t first = l7 ? 68 : 32;
-    const std::int64_t size = l7 ? 48 : 32;
-    const std::int64_t headerLength = first + size * defs.Count() + 1 + (vfp ? 263 : 0);
-    std::int64_t recordLength = 1;
-    for (int i = 0; i < defs.Count(); ++i) {
-        defs[i].Offset = static_cast<int>(recordLength);
-        recordLength += defs[i].Width;
-    }
-    if (headerLength > 0xFFFF) throw EDbfError(msg::InvalidFieldCount(defs.Count()));
-    if (recordLength > 0xFFFF)
-        throw EDbfError("Record length " + std::to_string(recordLength) + " exceeds 65535 bytes.");
-
+    // The header: version, language, (level 7) driver name, descriptors, terminator.
     SetHeaderOffset(0);
-    SetHeaderLength(headerLength);
+    SetHeaderLength(layout.HeaderLength);
     char* h = Header();
-    std::memset(h, 0, static_cast<std::size_t>(headerLength));
+    std::memset(h, 0, static_cast<std::size_t>(layout.HeaderLength));
     h[0] = static_cast<char>(l7 ? 0x04 : vfp ? (autoInc ? 0x31 : 0x30) : 0x03);
     if (level_ == LevelDBase4 || fox || vfp) h[29] = static_cast<char>(languageByte_);
     if (l7) {
@@ -105,55 +166,15 @@ void TDbfFile::WriteNewStructure(const TDbfFieldDefs& input, int memoBlockSize) 
                                                   LocaleOfLanguageByte(languageByte_), false);
         std::memcpy(h + 32, name.data(), std::min<std::size_t>(name.size(), 31));
     }
+    for (int i = 0; i < defs.Count(); ++i)
+        WriteFieldDescriptor(h + layout.First + layout.DescriptorSize * i, defs[i], l7, fox, vfp);
+    h[layout.First + layout.DescriptorSize * defs.Count()] = 0x0D;
+    if (blob) MarkMemoFile(h, level_, vfp);
+    PutLE16(h + 8, static_cast<std::uint32_t>(layout.HeaderLength));
+    PutLE16(h + 10, static_cast<std::uint32_t>(layout.RecordLength));
 
-    for (int i = 0; i < defs.Count(); ++i) {
-        const TDbfFieldDef& f = defs[i];
-        char* p = h + first + size * i;
-        std::memcpy(p, f.FieldName.data(), std::min<std::size_t>(f.FieldName.size(), l7 ? 31 : 10));
-        if (l7) {
-            p[32] = f.NativeFieldType;
-            p[33] = static_cast<char>(f.Size);
-            p[34] = static_cast<char>(f.Precision);
-            if (f.NativeFieldType == '+') PutLE32(p + 42, static_cast<std::uint32_t>(f.AutoIncNext));
-            continue;
-        }
-        p[11] = f.NativeFieldType;
-        if (fox || vfp) PutLE32(p + 12, static_cast<std::uint32_t>(f.Offset));
-        if (f.FieldType == ftString || f.FieldType == ftVarBytes) {
-            p[16] = static_cast<char>(f.Size & 0xFF);  // FoxPro: the high byte in the decimals
-            p[17] = static_cast<char>(f.Size >> 8);
-        } else {
-            p[16] = static_cast<char>(f.Size);
-            p[17] = static_cast<char>(f.Precision);
-        }
-        if (vfp) {
-            int flags = f.IsSystemField ? 1 : 0;
-            if (f.NativeFieldType == '0') flags = 5;
-            if (f.Nullable) flags |= 2;
-            if (f.AutoIncStep > 0) {
-                flags |= 0x0C;
-                PutLE32(p + 19, static_cast<std::uint32_t>(f.AutoIncNext));
-                p[23] = static_cast<char>(f.AutoIncStep);
-            }
-            p[18] = static_cast<char>(flags);
-        }
-    }
-    h[first + size * defs.Count()] = 0x0D;
-
-    if (blob) {
-        if (level_ == LevelDBase3)
-            h[0] = static_cast<char>(h[0] | 0x80);
-        else if (level_ == LevelFoxPro)
-            h[0] = static_cast<char>(0xF5);
-        else if (vfp)
-            h[28] = static_cast<char>(h[28] | 2);
-        else
-            h[0] = static_cast<char>(h[0] | 0x88);
-    }
-    PutLE16(h + 8, static_cast<std::uint32_t>(headerLength));
-    PutLE16(h + 10, static_cast<std::uint32_t>(recordLength));
-
-    SetRecordLength(recordLength);
+    // The table takes the structure on, and writes it.
+    SetRecordLength(layout.RecordLength);
     fields_ = defs;
     lockField_ = -1;
     for (int i = 0; i < fields_.Count(); ++i)
