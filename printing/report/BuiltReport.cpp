@@ -28,6 +28,11 @@ void DrawPage(const TBuiltReport& report, const TBuiltPage& page, platform::TCan
             canvas.Pen.Color = platform::clBlack;
             canvas.Pen.Width = std::max(1, ToPixels(item.PenWidth, dpiY));
             canvas.Line(left, top, right, bottom);
+        } else if (item.Kind == TPageItem::TKind::Box) {
+            canvas.Brush.Style = platform::TBrushStyle::bsSolid;
+            canvas.Brush.Color = item.Color;
+            canvas.FillRect({left, top, right, bottom});
+            canvas.Brush.Style = platform::TBrushStyle::bsClear;
         } else if (item.Font < report.Fonts.size()) {
             canvas.Font = report.Fonts[item.Font];
             canvas.TextRect({left, top, right, bottom}, item.Text, item.Align);

@@ -11,13 +11,14 @@
 namespace lodgera::printing::report {
 
 struct TPageItem {
-    enum class TKind : std::uint8_t { Text, Line };
+    enum class TKind : std::uint8_t { Text, Line, Box };
     TKind Kind = TKind::Text;
     std::uint16_t Font = 0;     // Text: index into the report's fonts
     std::uint16_t Align = 0;    // Text: platform::TTextAlign flags
     float X = 0, Y = 0;         // mm; Line: start
-    float W = 0, H = 0;         // mm; Text: its one line's box; Line: end - start
+    float W = 0, H = 0;         // mm; Text: its one line's box; Line: end - start; Box: size
     float PenWidth = 0;         // Line: mm
+    platform::TColor Color = platform::clBlack;  // Box: its fill
     std::string Text;           // one line
 };
 

@@ -2,12 +2,13 @@
 //
 //   OFFSET  SIZE  MEANING
 //   0       16    "LODGERA-REPORT\n\0"
-//   16      4     version, 1
+//   16      4     version, 2 (1: items without a colour, read as black)
 //   20      ...   title (string), paper width and height (f64 mm), orientation (u8),
 //                 font count (u32), fonts, page count (u32), pages
 //   font:   name (string), size (i32), style (u32), colour (u32)
 //   page:   item count (u32), items
-//   item:   kind (u8), font (u16), align (u16), x, y, w, h, pen width (f32 mm), text (string)
+//   item:   kind (u8: text, line, box), font (u16), align (u16), x, y, w, h, pen width
+//           (f32 mm), colour (u32, version 2), text (string)
 //   string: length (u32), bytes (UTF-8)
 //
 // Every count and length is checked against the bytes that remain, so a damaged file
@@ -25,7 +26,7 @@ namespace lodgera::printing::report {
 namespace {
 
 constexpr char kMagic[16] = {'L', 'O', 'D', 'G', 'E', 'R', 'A', '-', 'R', 'E', 'P', 'O', 'R', 'T', '\n', '\0'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kMinItemSize = 1 + 2 + 2 + 5 * 4 + 4;
 constexpr std::size_t kMinFontSize = 4 + 4 + 4 + 4;
 // Positions and sizes beyond this are not of a sheet of paper.
@@ -115,6 +116,7 @@ void SaveReport(const TBuiltReport& report, const std::string& path) {
             w.Put(item.W);
             w.Put(item.H);
             w.Put(item.PenWidth);
+            w.Put(static_cast<std::uint32_t>(item.Color));
             w.PutString(item.Text);
         }
     }
@@ -132,7 +134,8 @@ TBuiltReport LoadReport(const std::string& path) {
     r.Need(sizeof kMagic);
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) r.Fail();
     for (std::size_t i = 0; i < sizeof kMagic; ++i) r.Get<char>();
-    if (r.Get<std::uint32_t>() != kVersion) r.Fail();
+    const std::uint32_t version = r.Get<std::uint32_t>();
+    if (version != 1 && version != kVersion) r.Fail();
     TBuiltReport report;
     report.Title = r.GetString();
     report.PaperWidthMm = r.Get<double>();
@@ -160,7 +163,7 @@ TBuiltReport LoadReport(const std::string& path) {
         page.Items.resize(items);
         for (TPageItem& item : page.Items) {
             const auto kind = r.Get<std::uint8_t>();
-            if (kind > 1) r.Fail();
+            if (kind > 2) r.Fail();
             item.Kind = static_cast<TPageItem::TKind>(kind);
             item.Font = r.Get<std::uint16_t>();
             if (item.Kind == TPageItem::TKind::Text && item.Font >= report.Fonts.size()) r.Fail();
@@ -170,6 +173,7 @@ TBuiltReport LoadReport(const std::string& path) {
             item.W = r.Get<float>();
             item.H = r.Get<float>();
             item.PenWidth = r.Get<float>();
+            if (version >= 2) item.Color = r.Get<std::uint32_t>();
             item.Text = r.GetString();
             for (float v : {item.X, item.Y, item.W, item.H, item.PenWidth})
                 if (!(std::fabs(v) <= kMaxMm)) r.Fail();

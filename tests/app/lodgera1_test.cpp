@@ -73,7 +73,7 @@ private slots:
     void cleanup() { objects_.reset(); }
 
     void startUpCreatesEveryObjectInOrderAndShowsOnlyTheMainWindow() {
-        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm"};
+        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm", "DnesForm"};
         QCOMPARE(objects_->CreationOrder, order);
         QVERIFY(Main().isVisible());
         QVERIFY(!objects_->HostiaForm->isVisible());
@@ -95,11 +95,11 @@ private slots:
 
         QCOMPARE(Main().ImageList1().Count(), 7);
         QCOMPARE(Main().ImageList1().Picture(0).size(), QSize(16, 16));
-        QCOMPARE(Main().ImageList2().Count(), 3);
+        QCOMPARE(Main().ImageList2().Count(), 4);
         QCOMPARE(Main().ImageList2().Picture(2).size(), QSize(32, 32));
 
         struct { const char* name; const char* hint; } buttons[] = {
-            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbKoniec", "Koniec aplikácie"}};
+            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbDnes", "Dnes"}, {"tbKoniec", "Koniec aplikácie"}};
         for (const auto& b : buttons) {
             auto* button = Main().findChild<QToolButton*>(b.name);
             QVERIFY2(button, b.name);
@@ -128,7 +128,7 @@ private slots:
     void menuTree() {
         QStringList bar;
         for (QAction* a : Main().menuBar()->actions()) bar << a->objectName() + "=" + a->text();
-        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "System1=&Systém",
+        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "Dnes1=&Dnes", "System1=&Systém",
                                    "Koniec1=&Koniec"}));
         QMenu* system = Main().findChild<QAction*>("System1")->menu();
         QVERIFY(system);
@@ -137,7 +137,9 @@ private slots:
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
                                      "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
                                      "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
-                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N2=-", "Oaplikaci1=O aplikácií"}));
+                                     "Kalibracnastrana1=&Tlač kalibračnej strany", "N4=-",
+                                     "Danzaubytovanie1=&Daň za ubytovanie", "Obsadenost1=&Obsadenosť", "N2=-",
+                                     "Oaplikaci1=O aplikácií"}));
     }
 
     void calibrationFromTheSystemMenu() {
@@ -173,6 +175,20 @@ private slots:
         QCoreApplication::setApplicationName(name);
         QCOMPARE(display, QString("probe"));
         QCOMPARE(Main().windowTitle(), QString("Lodgera"));
+    }
+
+    void statementWindowsOpenFromTheSystemMenuOnceEach() {
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(name);
+            Trigger(name);
+        }
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            const QList<QWidget*> found = Main().findChildren<QWidget*>(window);
+            QCOMPARE(found.size(), 1);
+            QVERIFY(found[0]->isVisible());
+            QVERIFY(found[0]->isWindow());
+        }
+        QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));  // nothing docked
     }
 
     void dockingBothWindowsLastShownOnTop() {

@@ -278,6 +278,25 @@ TEST(ReportFile, SavedReportLoadsBackAndDamageIsAnError) {
     }
 }
 
+TEST(ReportFile, FilledBoxKeepsItsPlaceAndColour) {
+    TGuestBook book;
+    report::TBuiltReport built;
+    report::TPageItem box;
+    box.Kind = report::TPageItem::TKind::Box;
+    box.X = 20, box.Y = 40, box.W = 8, box.H = 30;
+    box.Color = 0xB07840;
+    built.Pages.push_back({{box}});
+    const std::string path = book.TempFile("box.lrp");
+    report::SaveReport(built, path);
+    const report::TBuiltReport loaded = report::LoadReport(path);
+    ASSERT_EQ(loaded.Pages.size(), 1u);
+    ASSERT_EQ(loaded.Pages[0].Items.size(), 1u);
+    const report::TPageItem& item = loaded.Pages[0].Items[0];
+    EXPECT_EQ(item.Kind, report::TPageItem::TKind::Box);
+    EXPECT_EQ(item.Color, 0xB07840u);
+    EXPECT_EQ(item.H, 30);
+}
+
 TEST(ReportTemplateFile, FaultsNameWhatIsWrong) {
     for (const char* bad : {"{", "[]", R"({"name":"x","title":"t","page":{"width_mm":210,"height_mm":297},
         "units":{"per_inch":93,"x_scale":1,"y_scale":1},"bands":[]})",
