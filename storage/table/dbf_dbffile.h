@@ -171,6 +171,9 @@ private:
     TPackPlan PlanPack() const;
     void StartPackedCopy(TDbfFile& copy, const TPackPlan& plan) const;
     std::int64_t CopyLiveRecords(TDbfFile& copy);
+    std::int64_t BuildPackedCopy(TDbfFile& copy, const TPackPlan& plan);
+    void CommitPack(const TPackPlan& plan);
+    void SwitchToPackedCopy(TDbfFile& copy, const TPackPlan& plan);
     void ReadStructure(bool& changed);
     void ReadFieldDescriptors();
     void OpenMemo(bool& changed);
@@ -198,6 +201,9 @@ private:
     void UpdateLockField(char* record) const;
     void CheckWritable() const;
     void RemoveKeys(std::int64_t n, const char* record, std::size_t count);
+    void NumberAutoIncFields(char* record);
+    void AddKeys(std::int64_t n, const char* record);
+    void CountAndWriteNewRecord(std::int64_t n, char* record);
     platform::TDateTime Now() const;
 
     int level_ = LevelDBase4;

@@ -214,41 +214,9 @@ std::int64_t TDbfFile::Pack() {
     std::int64_t kept = 0;
     bool committed = false;
     try {
-        StartPackedCopy(copy, plan);
-        kept = CopyLiveRecords(copy);
-        PutLE32(copy.Header() + 4, static_cast<std::uint32_t>(kept));
-        copy.WriteHeaderWithMarker(kept);
-        copy.FlushMarker();
-        if (copy.WriteError()) throw EDbfWriteError(msg::WriteError);
-        for (const TPackPlan::TTag& t : plan.Tags) copy.OpenIndex(t.Name, t.Expression, true, t.Options);
-        for (const TPackPlan::TSingle& s : plan.Singles)
-            if (!s.Temp.empty()) copy.OpenIndex(s.Temp, s.Expression, true, s.Options);
-        // Closed here, so that a block or header the close writes is known to be written.
-        for (const auto& x : copy.indexFiles_) {
-            x->Close();
-            if (x->WriteError()) throw EDbfWriteError(msg::IndexWriteError);
-        }
-        copy.indexFiles_.clear();
-        if (copy.memo_) {
-            copy.memo_->Close();
-            if (copy.memo_->WriteError()) throw EDbfWriteError(msg::WriteError);
-        }
-        copy.memo_.reset();
-        bool synced = copy.SyncStream();
-        if (!plan.Index.empty()) synced = WriteIndexTableName(fs, plan.Index, plan.IndexFinal) && synced;
-        for (const std::string& f : plan.TempFiles())
-            if (f != plan.Table) synced = SyncFile(fs, f) && synced;
-        synced = fs.SyncFolder(FolderOrCurrent(FileName())) && synced;
-        if (!synced || copy.WriteError()) throw EDbfWriteError(msg::WriteError);
-        // 2. The commit: from here on the packed table replaces the old one, now or at
-        // the next opening. (A journal renamed into place whose folder did not sync is
-        // committed all the same.)
-        committed = WritePackJournal(fs, FileName(), plan.Journal(FileName(), true));
-        if (!committed) {
-            const std::optional<TPackJournal> written = ReadPackJournal(fs, FileName());
-            committed = written && written->Committed;
-        }
-        if (!committed) throw EDbfWriteError(msg::WriteError);
+        kept = BuildPackedCopy(copy, plan);
+        CommitPack(plan);
+        committed = true;
     } catch (...) {
         try {
             copy.Close();
@@ -258,13 +226,63 @@ std::int64_t TDbfFile::Pack() {
         if (!committed) ApplyPackJournal(fs, FileName(), plan.Journal(FileName(), false));
         throw;
     }
+    SwitchToPackedCopy(copy, plan);
+    return kept;
+}
 
-    // 3. The switch. The old memo and index files are closed (their buffers go to the old
-    // files); this table's handle keeps the old file locked until the copy's handle,
-    // locked as well, takes its place under the name.
+// The packed table, its memo and index files written beside the old ones under their
+// temporary names, closed and on the disk. Answers the records kept.
+std::int64_t TDbfFile::BuildPackedCopy(TDbfFile& copy, const TPackPlan& plan) {
+    platform::IFileSystem& fs = FileSystem();
+    StartPackedCopy(copy, plan);
+    const std::int64_t kept = CopyLiveRecords(copy);
+    PutLE32(copy.Header() + 4, static_cast<std::uint32_t>(kept));
+    copy.WriteHeaderWithMarker(kept);
+    copy.FlushMarker();
+    if (copy.WriteError()) throw EDbfWriteError(msg::WriteError);
+    for (const TPackPlan::TTag& t : plan.Tags) copy.OpenIndex(t.Name, t.Expression, true, t.Options);
+    for (const TPackPlan::TSingle& s : plan.Singles)
+        if (!s.Temp.empty()) copy.OpenIndex(s.Temp, s.Expression, true, s.Options);
+    // Closed here, so that a block or header the close writes is known to be written.
+    for (const auto& x : copy.indexFiles_) {
+        x->Close();
+        if (x->WriteError()) throw EDbfWriteError(msg::IndexWriteError);
+    }
+    copy.indexFiles_.clear();
+    if (copy.memo_) {
+        copy.memo_->Close();
+        if (copy.memo_->WriteError()) throw EDbfWriteError(msg::WriteError);
+    }
+    copy.memo_.reset();
+    bool synced = copy.SyncStream();
+    if (!plan.Index.empty()) synced = WriteIndexTableName(fs, plan.Index, plan.IndexFinal) && synced;
+    for (const std::string& f : plan.TempFiles())
+        if (f != plan.Table) synced = SyncFile(fs, f) && synced;
+    synced = fs.SyncFolder(FolderOrCurrent(FileName())) && synced;
+    if (!synced || copy.WriteError()) throw EDbfWriteError(msg::WriteError);
+    return kept;
+}
+
+// 2. The commit: from here on the packed table replaces the old one, now or at the next
+// opening. (A journal renamed into place whose folder did not sync is committed all the
+// same.) Raises when the journal could not say so.
+void TDbfFile::CommitPack(const TPackPlan& plan) {
+    platform::IFileSystem& fs = FileSystem();
+    bool committed = WritePackJournal(fs, FileName(), plan.Journal(FileName(), true));
+    if (!committed) {
+        const std::optional<TPackJournal> written = ReadPackJournal(fs, FileName());
+        committed = written && written->Committed;
+    }
+    if (!committed) throw EDbfWriteError(msg::WriteError);
+}
+
+// 3. The switch. The old memo and index files are closed (their buffers go to the old
+// files); this table's handle keeps the old file locked until the copy's handle, locked
+// as well, takes its place under the name.
+void TDbfFile::SwitchToPackedCopy(TDbfFile& copy, const TPackPlan& plan) {
     indexFiles_.clear();
     memo_.reset();
-    if (!ApplyPackJournal(fs, FileName(), plan.Journal(FileName(), true))) {
+    if (!ApplyPackJournal(FileSystem(), FileName(), plan.Journal(FileName(), true))) {
         try {
             Close();
         } catch (...) {
@@ -285,7 +303,6 @@ std::int64_t TDbfFile::Pack() {
                 if (f->FileName() == s.Final) f->PackIndex("");
     }
     if (changed) WriteHeader();
-    return kept;
 }
 
 }  // namespace lodgera::storage

@@ -219,30 +219,39 @@ std::int64_t TDbfFile::Insert(char* record) {
     // The record number, locked until the record is written (or the add given up).
     const std::int64_t n = LockNewRecordNumber();
     TPageLock recordLock = TPageLock::Adopt(*this, n);
-
-    // Automatic fields, numbered under the header lock.
-    const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
-                                        [](const TDbfFieldDef& f) { return f.FieldType == ftAutoInc; });
-    if (hasAutoInc) {
-        TPageLock header(*this, 0);
-        if (NeedLocks()) ReadHeader();
-        const bool l7 = level_ == LevelDBase7;
-        for (int i = 0; i < fields_.Count(); ++i) {
-            const TDbfFieldDef& f = fields_[i];
-            if (f.FieldType != ftAutoInc) continue;
-            char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
-            const std::int64_t value = std::max<std::uint32_t>(GetLE32(next), 1);
-            codec_.Write(f, record, TFieldValue::OfInteger(value));
-            PutLE32(next, static_cast<std::uint32_t>(value + std::max(f.AutoIncStep, 1)));
-        }
-        TPagedFile::WriteHeader();
-    }
-
+    NumberAutoIncFields(record);
     // The slot is reserved with the record's image before any index names it (without an
     // index there is nothing a stopped add could leave behind).
     if (NeedLocks() && !indexFiles_.empty()) ReserveSlot(n, record);
+    AddKeys(n, record);
+    CountAndWriteNewRecord(n, record);
+    recordLock.Release();
+    lastAdded_ = n;
+    return n;
+}
 
-    // The keys of every open index.
+// Automatic fields, numbered under the header lock.
+void TDbfFile::NumberAutoIncFields(char* record) {
+    const bool hasAutoInc = std::any_of(fields_.begin(), fields_.end(),
+                                        [](const TDbfFieldDef& f) { return f.FieldType == ftAutoInc; });
+    if (!hasAutoInc) return;
+    TPageLock header(*this, 0);
+    if (NeedLocks()) ReadHeader();
+    const bool l7 = level_ == LevelDBase7;
+    for (int i = 0; i < fields_.Count(); ++i) {
+        const TDbfFieldDef& f = fields_[i];
+        if (f.FieldType != ftAutoInc) continue;
+        char* next = Header() + (l7 ? 68 + 48 * i + 42 : 32 + 32 * i + 19);
+        const std::int64_t value = std::max<std::uint32_t>(GetLE32(next), 1);
+        codec_.Write(f, record, TFieldValue::OfInteger(value));
+        PutLE32(next, static_cast<std::uint32_t>(value + std::max(f.AutoIncStep, 1)));
+    }
+    TPagedFile::WriteHeader();
+}
+
+// The keys of a new record in every open index; a refusal or a failed write takes out the
+// keys added so far and gives the reserved slot up.
+void TDbfFile::AddKeys(std::int64_t n, const char* record) {
     for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
         try {
             indexFiles_[i]->Insert(n, record);
@@ -259,10 +268,13 @@ std::int64_t TDbfFile::Insert(char* record) {
             throw EDbfWriteError(msg::IndexWriteError);
         }
     }
+}
 
-    // Under the header lock: one more record in the header, then the record itself.
-    // (The record is written before the header lock is released so that no other user's
-    // end-of-file marker, written after the last record it sees, can land on it.)
+// Under the header lock: one more record in the header, then the record itself.
+// (The record is written before the header lock is released so that no other user's
+// end-of-file marker, written after the last record it sees, can land on it.) A failure
+// takes the count and the record's keys back.
+void TDbfFile::CountAndWriteNewRecord(std::int64_t n, char* record) {
     TPageLock header;
     try {
         header = TPageLock(*this, 0);
@@ -288,9 +300,6 @@ std::int64_t TDbfFile::Insert(char* record) {
         throw EDbfWriteError(msg::WriteError);
     }
     header.Release();
-    recordLock.Release();
-    lastAdded_ = n;
-    return n;
 }
 
 void TDbfFile::LockRecord(std::int64_t n, char* record, bool mustBeLive) {
