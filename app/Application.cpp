@@ -4,6 +4,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "dbctrls/AccessibleCombo.h"
 #include "platform/qt/translation.h"
 
 namespace lodgera::ui {
@@ -13,6 +14,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // — Lodgera"); the main window's title is "Lodgera" itself.
     setApplicationName("Lodgera");
     installEventFilter(this);
+    InstallComboAccessibility();  // every combo box, the plain ones too, named by its caption
 }
 
 TApplication::~TApplication() = default;

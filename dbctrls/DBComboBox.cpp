@@ -2,12 +2,14 @@
 
 #include <QSignalBlocker>
 
+#include "dbctrls/AccessibleCombo.h"
 #include "dbctrls/FieldControl.h"
 #include "dbctrls/MaskEdit.h"
 
 namespace lodgera::ui {
 
 TDBComboBox::TDBComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent), edit_(new TMaskEdit) {
+    InstallComboAccessibility();
     setEditable(true);
     setLineEdit(edit_);  // keeps the default completer: inline, letter case ignored
     setInsertPolicy(QComboBox::NoInsert);

@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
+#include "dbctrls/AccessibleCombo.h"
 #include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
@@ -26,6 +27,7 @@ private:
 }  // namespace
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent) {
+    InstallComboAccessibility();
     link_.OnDataChange = [this] { ShowField(); };
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::ItemChosen);
 }

@@ -104,7 +104,7 @@ void TDnesForm::CreateTop() {
     bold.setBold(true);
     labelDen_->setFont(bold);
     labelDen_->setMinimumWidth(60);
-    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
+    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("K&oniec"), this), "BitBtnKoniec");
 
     connect(bitBtnPred_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnPredClick));
     connect(bitBtnDalsi_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnDalsiClick));

@@ -114,8 +114,8 @@ void THostiaForm::CreateButtonColumn() {
     column->addWidget(AddButton(buttonColumn_, "BitBtnNovy", QStringLiteral("&Nový"), &THostiaForm::tbNovyClick));
     column->addWidget(AddButton(buttonColumn_, "BitBtnFilter", QStringLiteral("&Filter"), &THostiaForm::BitBtnFilterClick));
     column->addWidget(AddButton(buttonColumn_, "BitBtnTlac", QStringLiteral("&Tlač"), &THostiaForm::tbTlacClick));
-    column->addWidget(AddButton(buttonColumn_, "BitBtnSum", QStringLiteral("&Sumár"), &THostiaForm::BitBtnSumClick));
-    column->addWidget(AddButton(buttonColumn_, "BitBtnKoniec", QStringLiteral("&Koniec"), &THostiaForm::tbKoniecClick));
+    column->addWidget(AddButton(buttonColumn_, "BitBtnSum", QStringLiteral("S&umár"), &THostiaForm::BitBtnSumClick));
+    column->addWidget(AddButton(buttonColumn_, "BitBtnKoniec", QStringLiteral("K&oniec"), &THostiaForm::tbKoniecClick));
     column->addStretch(1);
 
     auto* left = new QVBoxLayout;
@@ -134,7 +134,7 @@ void THostiaForm::CreateButtonColumn() {
     root->addWidget(toolBar_);
     root->addLayout(body, 1);
 
-    // "&Nezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
+    // "N&ezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
     // it only closes the list).
     KeepEscapeForPopups();
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);

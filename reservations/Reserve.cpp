@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/LodgeraDM.h"
+#include "platform/convert.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
 
@@ -64,7 +65,7 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateTop();
     CreateGrid();
     CreateBottom();
-    // Escape presses "&Koniec" wherever the focus is in the window (on an open drop-down
+    // Escape presses "K&oniec" wherever the focus is in the window (on an open drop-down
     // list it only closes the list).
     KeepEscapeForPopups();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -93,7 +94,7 @@ void TReserveForm::CreateTop() {
     labelDO_ = Named(new QLabel(QStringLiteral("DO"), this), "LabelDO");
     labelIZBA_ = Named(new QLabel(QStringLiteral("č.Izby"), this), "LabelIZBA");
     labelKapacita_ = Named(new QLabel(QStringLiteral("Kapacita"), this), "LabelKapacita");
-    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
+    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("K&oniec"), this), "BitBtnKoniec");
     connect(bitBtnKoniec_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnKoniecClick));
 
     row->addWidget(label1_);
@@ -122,6 +123,15 @@ void TReserveForm::CreateGrid() {
     grid_->ColSizing = true;
     grid_->setMaximumWidth(720);
     grid_->setAccessibleName(QStringLiteral("Rezervácie"));
+    // Besides its letter, a reader hears the room and the day a cell stands for.
+    grid_->CellDescription = [this](int col, int row) {
+        QStringList place;
+        if (row >= grid_->FixedRows() && !grid_->Cells(0, row).isEmpty())
+            place << QStringLiteral("Izba ") + grid_->Cells(0, row).trimmed();
+        if (col >= grid_->FixedCols() && periodMonth_ != 0)
+            place << QString::fromStdString(platform::DateToStr(ColToDate(col)));
+        return place.join(QStringLiteral(", "));
+    };
     grid_->viewport()->installEventFilter(this);  // cell hints
     connect(grid_, &TStringGrid::DrawCell, this, &TReserveForm::GridDrawCell);
     connect(grid_, &TStringGrid::MouseDown, this, Guarded(dialogs_, this, &TReserveForm::GridMouseDown));
@@ -149,7 +159,7 @@ void TReserveForm::CreateBottom() {
 
     auto* buttons = new QHBoxLayout;
     bitBtnNova_ = Named(new QPushButton(QStringLiteral("&Nová"), this), "BitBtnNova");
-    bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("&Zmaž"), this), "BitBtnZmaz");
+    bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("Z&maž"), this), "BitBtnZmaz");
     bitBtnTlac_ = Named(new QPushButton(QStringLiteral("&Tlač"), this), "BitBtnTlac");
     bitBtnTlac_->setEnabled(false);  // a placeholder without an action
     connect(bitBtnNova_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNovaClick));
