@@ -60,9 +60,7 @@ class TIndexPage;
 class TMdxTag;
 struct TIndexTag;
 
-inline constexpr int MaxIndexTags = 47;
 inline constexpr int MaxKeyLength = 100;
-inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
 
 enum class TIndexLevel { Single, Level4, Level7 };
 

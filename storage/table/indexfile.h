@@ -28,6 +28,12 @@ using TLocaleErrorEvent = std::function<void(TLocaleError, TLocaleSolution&)>;
 
 enum class TSearchKeyType { stEqual, stGreaterEqual, stGreater };
 
+// What other users of an index file (a copy taken while it is shared) must keep to: a
+// production index holds at most this many tags, and a change of a tag runs under the
+// tag's change lock, the byte at TagChangeLockBase + the page of the tag's header.
+inline constexpr int MaxIndexTags = 47;
+inline constexpr std::uint64_t TagChangeLockBase = 0xF0000000ull;
+
 class IIndexFile {
 public:
     IIndexFile() = default;
