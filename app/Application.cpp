@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "dbctrls/AccessibleCombo.h"
-#include "platform/qt/translation.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -28,15 +28,21 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    if (dialogs_) dialogs_->MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
-    else qWarning("%s", e.what());
+    ReportError(dialogs_, e);
 }
 
+// The last resort: commands and handlers report their own errors (platform/qt/guarded.h),
+// so an error that gets here escaped them, through Qt's own frames. It is logged as such
+// and shown; the event counts as not handled.
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
+        qCritical("An error escaped its handler (event %d): %s", static_cast<int>(event->type()), e.what());
         ShowException(e);
+    } catch (...) {
+        qCritical("An unknown error escaped its handler (event %d)", static_cast<int>(event->type()));
+        ReportUnknownError(dialogs_);
     }
     return false;
 }

@@ -231,7 +231,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     model_.Resize(5, 5);
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
-    connect(&model_, &TStringGridModel::dataChanged, this, [this] { viewport()->update(); });
+    connect(&model_, &TStringGridModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 TStringGrid::~TStringGrid() = default;

@@ -145,11 +145,12 @@ QTableView* TDnesForm::CreateList(TList list, const char* name, TDayListModel* m
         if (widths[c] > 0) view->setColumnWidth(c, widths[c]);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     title->setBuddy(view);
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] { ListChosen(list); });
-    connect(view, &QTableView::customContextMenuRequested, this, [this, view](const QPoint& at) {
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            Guarded(dialogs_, [this, list] { ListChosen(list); }));
+    connect(view, &QTableView::customContextMenuRequested, this, Guarded(dialogs_, [this, view](const QPoint& at) {
         if (!view->indexAt(at).isValid()) return;
         popupDnes_->popup(view->viewport()->mapToGlobal(at));
-    });
+    }));
     connect(view, &QTableView::doubleClicked, this, Guarded(dialogs_, this, &TDnesForm::Vkalendari1Click));
     views_[list] = view;
 

@@ -13,6 +13,7 @@
 #include "dbctrls/DBEdit.h"
 #include "dbctrls/MaskEdit.h"
 #include "guestbook/Hostia.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -122,7 +123,7 @@ void THostiaForm::CreateEditBox() {
     grid->addLayout(buttons, 7, 0, 1, 7);
 
     for (QToolButton* button : {spPRIEZVISKO, spD_NAR, spOP}) {
-        connect(button, &QToolButton::clicked, this, &THostiaForm::spPRIEZVISKOClick);
+        connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, &THostiaForm::spPRIEZVISKOClick));
     }
 }
 
@@ -160,7 +161,7 @@ void THostiaForm::CreateFilterPanel() {
     auto* btnFilter = new QPushButton(QStringLiteral("Filtruj!"), FilterPanel1);
     btnFilter->setObjectName("btnFilter");
     btnFilter->setAutoDefault(false);
-    connect(btnFilter, &QPushButton::clicked, this, &THostiaForm::btnFilterClick);
+    connect(btnFilter, &QPushButton::clicked, this, Guarded(dialogs_, this, &THostiaForm::btnFilterClick));
     // Enter in any input of the panel presses "Filtruj!".
     for (TMaskEdit* input : {fePRIEZVISKO, feD_NAR, feOP, feMESTO, feD_OD, feD_DO})
         connect(input, &QLineEdit::returnPressed, btnFilter, &QPushButton::click);

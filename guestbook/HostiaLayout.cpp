@@ -20,6 +20,7 @@
 #include "app/Pictures.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
 
 namespace lodgera::ui {
@@ -40,7 +41,7 @@ QToolButton* THostiaForm::AddToolButton(const char* name, const QString& hint, c
     button->setAccessibleName(hint);
     button->setIcon(icon);
     button->setAutoRaise(true);
-    connect(button, &QToolButton::clicked, this, handler);
+    connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, handler));
     toolBar_->addWidget(button);
     return button;
 }
@@ -51,7 +52,7 @@ QPushButton* THostiaForm::AddButton(QWidget* owner, const char* name, const QStr
     button->setObjectName(name);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, handler);
+    connect(button, &QPushButton::clicked, this, Guarded(dialogs_, this, handler));
     return button;
 }
 
@@ -90,7 +91,7 @@ void THostiaForm::CreatePopupMenu(const TImageList& images) {
     const auto add = [&](QMenu* menu, const char* name, const QString& caption, void (THostiaForm::*handler)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(dialogs_, this, handler));
         return action;
     };
     add(popupHostia, "mnuCopy", QStringLiteral("Kópia"), &THostiaForm::mnuCopyClick)->setIcon(images.Icon(3));
@@ -102,7 +103,7 @@ void THostiaForm::CreatePopupMenu(const TImageList& images) {
     add(popupHostia, "mnuToClipboard", QStringLiteral("Do schránky"), &THostiaForm::mnuToClipboardClick)
         ->setIcon(images.Icon(6));
     connect(DBgHostia, &TDBGrid::ContextMenuRequested, popupHostia,
-            [this](const QPoint& at) { popupHostia->popup(at); });
+            Guarded(dialogs_, [this](const QPoint& at) { popupHostia->popup(at); }));
 }
 
 void THostiaForm::CreateButtonColumn() {

@@ -58,8 +58,9 @@ QWidget* TReserveForm::CreateReserveList() {
     list->SetDataSource(&dm_.DSReserve);
     list->setMinimumWidth(200);
     list->setAccessibleName(QStringLiteral("Rezervácie obdobia"));
-    connect(list, &TDBGrid::DoubleClicked, this, &TReserveForm::DBGridReserveDblClick);
-    connect(list, &TDBGrid::ContextMenuRequested, this, [this](const QPoint& at) { popupReserve_->popup(at); });
+    connect(list, &TDBGrid::DoubleClicked, this, Guarded(dialogs_, this, &TReserveForm::DBGridReserveDblClick));
+    connect(list, &TDBGrid::ContextMenuRequested, this,
+            Guarded(dialogs_, [this](const QPoint& at) { popupReserve_->popup(at); }));
     return list;
 }
 
@@ -178,7 +179,7 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     bitBtnNezapis_ = new QPushButton(QStringLiteral("N&ezapíš"), box);
     bitBtnNezapis_->setObjectName("BitBtnNezapis");
     connect(bitBtnZapis_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnZapisClick));
-    connect(bitBtnNezapis_, &QPushButton::clicked, this, &TReserveForm::BitBtnNezapisClick);
+    connect(bitBtnNezapis_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNezapisClick));
     commands->addStretch(1);
     commands->addWidget(bitBtnZapis_);
     commands->addWidget(bitBtnNezapis_);
