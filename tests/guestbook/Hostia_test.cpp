@@ -31,7 +31,7 @@
 #include "TableBytes.h"
 #include "printer_fixture.h"
 #include "reservations/Reserve.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 using namespace lodgera;
 using platform::EncodeDate;

@@ -24,7 +24,7 @@
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
