@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -69,9 +68,7 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateBottom();
     // Escape presses "K&oniec" wherever the focus is in the window (on an open drop-down
     // list it only closes the list).
-    KeepEscapeForPopups();
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
+    EscapeClicks(*this, *bitBtnKoniec_);
     SetControlDialogs(*this, dialogs_);
 }
 
