@@ -41,8 +41,8 @@
 #include "platform/fake_drives.h"
 #include "platform/filedialogs.h"
 #include "platform/fault_file.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
