@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
+#include <QToolButton>
 
 #include "platform/convert.h"
 #include "platform/qt/guarded.h"
@@ -15,6 +16,8 @@ TDayEdit::TDayEdit(platform::IDialogs& dialogs, QWidget* parent) : QLineEdit(par
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setObjectName("actKalendar");
     open->setToolTip(QStringLiteral("Kalendár (Alt+šípka dole)"));
+    for (QToolButton* button : findChildren<QToolButton*>())  // the box's button for the action
+        if (button->defaultAction() == open) button->setAccessibleName(open->toolTip());
     connect(open, &QAction::triggered, this, Guarded(dialogs_, this, &TDayEdit::OpenCalendar));
 }
 
