@@ -69,9 +69,7 @@ TDnesForm::TDnesForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent)
     CreateLists();
     CreateCommands();
 
-    KeepEscapeForPopups();
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
+    EscapeClicks(*this, *bitBtnKoniec_);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, Guarded(dialogs_, this, &TDnesForm::ShowCurrentData));
     UpdateCommands();

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,10 +137,7 @@ void THostiaForm::CreateButtonColumn() {
 
     // "N&ezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
     // it only closes the list).
-    KeepEscapeForPopups();
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, BitBtnNezapis, &QPushButton::click);
+    EscapeClicks(*this, *BitBtnNezapis);
 }
 
 void THostiaForm::PlaceFilterPanel() {

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "platform/convert.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
+#include "reservations/ControlsOff.h"
 
 namespace lodgera::ui {
 
@@ -68,9 +68,7 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateBottom();
     // Escape presses "K&oniec" wherever the focus is in the window (on an open drop-down
     // list it only closes the list).
-    KeepEscapeForPopups();
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
+    EscapeClicks(*this, *bitBtnKoniec_);
     SetControlDialogs(*this, dialogs_);
 }
 
@@ -209,8 +207,15 @@ void TReserveForm::FormShow() {
     cbObdobieChange();
 }
 
+// Reopening the table leaves it on its first reservation: the current one is found again
+// by its record, and the calendar's selection follows whichever is current then.
 void TReserveForm::ShowCurrentData() {
-    if (!EditPending()) FormShow();
+    if (EditPending()) return;
+    storage::TDbf& table = dm_.TReserve;
+    const db::TBookmark current = table.Active() ? table.GetBookmark() : db::TBookmark{};
+    FormShow();
+    TryGotoBookmark(table, current);
+    SelectCurrentReservation();
 }
 
 void TReserveForm::BitBtnKoniecClick() { close(); }

@@ -1,9 +1,11 @@
 #include "platform/qt/popup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 namespace lodgera::ui {
@@ -41,6 +43,12 @@ void KeepEscapeForPopups() {
     if (filter || !qApp) return;
     filter = new TPopupEscapeFilter(qApp);  // lives as long as the application
     qApp->installEventFilter(filter);
+}
+
+void EscapeClicks(QWidget& window, QAbstractButton& button) {
+    KeepEscapeForPopups();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, &button, &QAbstractButton::click);
 }
 
 }  // namespace lodgera::ui

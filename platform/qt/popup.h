@@ -6,6 +6,9 @@
 // fires as well (Esc on an open list would close the window or discard an edit).
 #pragma once
 
+class QAbstractButton;
+class QWidget;
+
 namespace lodgera::ui {
 
 // Closes the open popup (a combo box's list through the combo box, so that it keeps its
@@ -16,5 +19,9 @@ bool CloseActivePopup();
 // closed and the key goes no further (no shortcut sees it). Windows with an Esc shortcut
 // call it when they are created.
 void KeepEscapeForPopups();
+
+// Esc anywhere in `window` (its children included) clicks `button`, except on an open popup,
+// which it only closes.
+void EscapeClicks(QWidget& window, QAbstractButton& button);
 
 }  // namespace lodgera::ui
