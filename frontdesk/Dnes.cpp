@@ -2,7 +2,6 @@
 #include "frontdesk/Dnes.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,6 +17,7 @@
 #include <cmath>
 
 #include "datamodule/LodgeraDM.h"
+#include "frontdesk/DayEdit.h"
 #include "frontdesk/DayListModel.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
@@ -30,7 +30,6 @@ namespace {
 const QDate kDayZero(1899, 12, 30);
 
 QDate ToQDate(platform::TDateTime day) { return kDayZero.addDays(static_cast<qint64>(std::trunc(day))); }
-platform::TDateTime FromQDate(QDate date) { return static_cast<platform::TDateTime>(kDayZero.daysTo(date)); }
 
 QString WeekdayName(QDate date) {
     static const char* const kNames[] = {"pondelok", "utorok", "streda", "štvrtok", "piatok", "sobota", "nedeľa"};
@@ -90,11 +89,8 @@ void TDnesForm::CreateTop() {
     bitBtnDalsi_->setAccessibleName(bitBtnDalsi_->toolTip());
 
     auto* caption = Named(new QLabel(QStringLiteral("D&eň"), this), "Label1");
-    deDen_ = Named(new QDateEdit(this), "deDen");
-    deDen_->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    deDen_->setCalendarPopup(true);
-    deDen_->setKeyboardTracking(false);  // a typed date counts once it is complete
-    deDen_->setMinimumWidth(100);
+    deDen_ = Named(new TDayEdit(dialogs_, this), "deDen");
+    deDen_->setMaximumWidth(110);
     deDen_->setAccessibleName(QStringLiteral("Deň"));
     caption->setBuddy(deDen_);
     labelDen_ = Named(new QLabel(this), "LabelDen");
@@ -106,7 +102,8 @@ void TDnesForm::CreateTop() {
 
     connect(bitBtnPred_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnPredClick));
     connect(bitBtnDalsi_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnDalsiClick));
-    connect(deDen_, &QDateEdit::dateChanged, this, Guarded(dialogs_, this, &TDnesForm::deDenChange));
+    connect(deDen_, &QLineEdit::editingFinished, this, Guarded(dialogs_, this, &TDnesForm::deDenExit));
+    connect(deDen_, &TDayEdit::DayPicked, this, Guarded(dialogs_, this, &TDnesForm::deDenPicked));
     connect(bitBtnKoniec_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnKoniecClick));
 
     row->addWidget(caption);
@@ -200,9 +197,7 @@ void TDnesForm::FormShow() { SetDay(dm_.Clock().Today()); }
 void TDnesForm::SetDay(platform::TDateTime day) {
     day_ = std::trunc(day);
     const QDate date = ToQDate(day_);
-    settingDay_ = true;
-    deDen_->setDate(date);
-    settingDay_ = false;
+    deDen_->ShowDay(day_);
     labelDen_->setText(WeekdayName(date));
     chosenList_ = -1;
     chosenRecNo_ = 0;
@@ -280,9 +275,22 @@ void TDnesForm::BitBtnPredClick() { SetDay(day_ - 1); }
 
 void TDnesForm::BitBtnDalsiClick() { SetDay(day_ + 1); }
 
-void TDnesForm::deDenChange() {
-    if (settingDay_) return;
-    const platform::TDateTime day = FromQDate(deDen_->date());
+// The day typed in the date box, once the typing is finished; a text that is no day is
+// refused and the day shown stays. The box is set back before the error is shown, as the
+// error box takes the focus and so finishes the typing once more.
+void TDnesForm::deDenExit() {
+    platform::TDateTime day = day_;
+    try {
+        day = deDen_->TypedDay();
+    } catch (...) {
+        deDen_->ShowDay(day_);
+        throw;
+    }
+    if (day != day_) SetDay(day);
+    else deDen_->ShowDay(day_);  // "05.07.2026" shown as the others
+}
+
+void TDnesForm::deDenPicked(double day) {
     if (day != day_) SetDay(day);
 }
 

@@ -18,7 +18,6 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 
-class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -28,6 +27,7 @@ class QToolButton;
 namespace lodgera::ui {
 
 class TDM;
+class TDayEdit;
 class TDayListModel;
 
 class TDnesForm final : public QWidget {
@@ -63,7 +63,8 @@ private:
     void FormShow();
     void BitBtnPredClick();
     void BitBtnDalsiClick();
-    void deDenChange();
+    void deDenExit();
+    void deDenPicked(double day);
     void BitBtnKoniecClick();
     void DoKnihyhosti1Click();
     void Zaplatena1Click();
@@ -79,12 +80,11 @@ private:
     TDM& dm_;
     platform::IDialogs& dialogs_;
     platform::TDateTime day_ = 0;
-    bool settingDay_ = false;  // the date box follows the day: its change is not a choice
     int chosenList_ = -1;
     std::int64_t chosenRecNo_ = 0;
 
     QToolButton* bitBtnPred_ = nullptr;
-    QDateEdit* deDen_ = nullptr;
+    TDayEdit* deDen_ = nullptr;
     QToolButton* bitBtnDalsi_ = nullptr;
     QLabel* labelDen_ = nullptr;
     QPushButton* bitBtnKoniec_ = nullptr;

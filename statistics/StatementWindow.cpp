@@ -18,7 +18,11 @@
 namespace lodgera::ui {
 
 TStatementWindow::TStatementWindow(TDM& dm, platform::IDialogs& dialogs, const char* title, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(dm), dialogs_(dialogs), title_(title),
+    // A dialog-type window is a transient of its parent's window: the window manager keeps
+    // it above the window it was opened from, also when a message box of that window closes.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      dm_(dm), dialogs_(dialogs), title_(title),
       ownFileDialogs_(std::make_unique<platform::TQtFileDialogs>()), fileDialogs_(ownFileDialogs_.get()) {
     setWindowTitle(QString::fromUtf8(title));
     layout_ = new QVBoxLayout(this);

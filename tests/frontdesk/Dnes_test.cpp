@@ -3,8 +3,8 @@
 // the day arrows, the commands on a row, refreshing after changes elsewhere, and today's
 // counts on the main window.
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -80,6 +80,15 @@ class TDnesTest : public QObject {
     void ClickRow(const char* list, int row) {
         QTest::mouseClick(List(list).viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
     }
+    QWidget& DayBox() { return *Dnes().findChild<QWidget*>("deDen"); }
+    QString DayText() { return DayBox().property("text").toString(); }
+    // Types over the whole date box and finishes with `finish` (Enter, or Tab to leave it).
+    void TypeDay(const QString& text, Qt::Key finish = Qt::Key_Return) {
+        DayBox().setFocus();
+        QTest::keyClick(&DayBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&DayBox(), text);
+        QTest::keyClick(&DayBox(), finish);
+    }
     QWidget* TopAtCentre() {
         ui::TDockHost* client = Main().ClientArea();
         QWidget* w = client->childAt(client->rect().center());
@@ -132,7 +141,7 @@ private slots:
     void changeOverDayListsArrivalsDeparturesAndStaying() {
         QTest::mouseClick(Main().findChild<QToolButton*>("tbDnes"), Qt::LeftButton);
         QCOMPARE(TopAtCentre(), &Dnes());
-        QCOMPARE(Dnes().findChild<QDateEdit*>("deDen")->text(), QString("4.6.2026"));
+        QCOMPARE(DayText(), QString("4.6.2026"));
         QCOMPARE(Dnes().findChild<QLabel*>("LabelDen")->text(), QString("štvrtok"));
 
         QCOMPARE(Rows("gridPrichody"), (QStringList{"101|Bystrá Ján|2|2|1|Raňajky|áno|150,00",
@@ -166,7 +175,7 @@ private slots:
     void arrowsChooseTheDayBeforeAndAfterAndTheCommandShowsToday() {
         Trigger("Dnes1");
         QTest::mouseClick(Dnes().findChild<QToolButton*>("BitBtnDalsi"), Qt::LeftButton);
-        QCOMPARE(Dnes().findChild<QDateEdit*>("deDen")->text(), QString("5.6.2026"));
+        QCOMPARE(DayText(), QString("5.6.2026"));
         QCOMPARE(Dnes().findChild<QLabel*>("LabelDen")->text(), QString("piatok"));
         QCOMPARE(Guests("gridPrichody"), QStringList{});
         QCOMPARE(Guests("gridOdchody"), QStringList{"9|Hron Ján"});
@@ -175,17 +184,58 @@ private slots:
 
         QTest::mouseClick(Dnes().findChild<QToolButton*>("BitBtnPred"), Qt::LeftButton);
         QTest::mouseClick(Dnes().findChild<QToolButton*>("BitBtnPred"), Qt::LeftButton);
-        QCOMPARE(Dnes().findChild<QDateEdit*>("deDen")->text(), QString("3.6.2026"));
+        QCOMPARE(DayText(), QString("3.6.2026"));
         QCOMPARE(Guests("gridPrichody"), QStringList{"9|Hron Ján"});
         QCOMPARE(Guests("gridOdchody"), QStringList{});
         QCOMPARE(Guests("gridUbytovani"), (QStringList{"101|Adam Ján", "102|Cibuľa Ján", "103|Gábor Ján"}));
 
         // A day chosen in the date box; the command goes back to today.
-        Dnes().findChild<QDateEdit*>("deDen")->setDate(QDate(2026, 6, 7));
+        TypeDay("7.6.2026");
         QCOMPARE(Guests("gridPrichody"), QStringList{"102|Ernest Ján"});
         QCOMPARE(Guests("gridOdchody"), QStringList{"102|Cibuľa Ján"});
         Trigger("Dnes1");
-        QCOMPARE(Dnes().findChild<QDateEdit*>("deDen")->text(), QString("4.6.2026"));
+        QCOMPARE(DayText(), QString("4.6.2026"));
+        QCOMPARE(Rows("gridPrichody").size(), 2);
+    }
+
+    // A day typed into the date box is taken when the typing is finished, in any form the
+    // short date format reads; a text that is no day is refused (the error box shows the
+    // conversion's message, in Slovak once translations are installed) and the day shown stays.
+    void aDayTypedIntoTheDateBoxIsShown() {
+        Trigger("Dnes1");
+        struct TCase {
+            const char* Typed;
+            Qt::Key Finish;
+            const char* Shown;
+            const char* Message;
+        };
+        const TCase cases[] = {
+            {"5.6.2026", Qt::Key_Return, "5.6.2026", nullptr},
+            {"07.06.2026", Qt::Key_Tab, "7.6.2026", nullptr},
+            {"3", Qt::Key_Return, "3.6.2026", nullptr},  // a day of the month shown
+            {"31.6.2026", Qt::Key_Return, "3.6.2026", "Invalid date"},
+            {"x", Qt::Key_Tab, "3.6.2026", "\"x\" is not a valid date format"},
+        };
+        for (const TCase& c : cases) {
+            dialogs_.ClearCalls();
+            TypeDay(QString::fromUtf8(c.Typed), c.Finish);
+            QCOMPARE(DayText(), QString(c.Shown));
+            QCOMPARE(dialogs_.Calls().size(), std::size_t{c.Message ? 1u : 0u});
+            if (c.Message) QCOMPARE(QString::fromStdString(dialogs_.Calls()[0].Text), QString::fromUtf8(c.Message));
+        }
+        // The lists are the last day taken's, 3 June.
+        QCOMPARE(Dnes().findChild<QLabel*>("LabelDen")->text(), QString("streda"));
+        QCOMPARE(Guests("gridPrichody"), QStringList{"9|Hron Ján"});
+
+        // F4 opens the calendar on the day shown; the day picked there is taken.
+        QTest::keyClick(&DayBox(), Qt::Key_F4);
+        auto* calendar = DayBox().findChild<QCalendarWidget*>("Kalendar");
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 6, 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(DayText(), QString("4.6.2026"));
         QCOMPARE(Rows("gridPrichody").size(), 2);
     }
 
@@ -240,7 +290,7 @@ private slots:
 
         fixtures::AddStays(Folder(), {{EncodeDate(2028, 3, 10), EncodeDate(2028, 3, 12), "103", "Neskorý"}});
         Trigger("Dnes1");
-        Dnes().findChild<QDateEdit*>("deDen")->setDate(QDate(2028, 3, 10));
+        TypeDay("10.3.2028");
         ClickRow("gridPrichody", 0);
         QTest::mouseClick(&Button("BitBtnVKalendari"), Qt::LeftButton);
         auto* period = reserve.findChild<QComboBox*>("cbObdobie");

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -139,6 +140,28 @@ private slots:
         QCOMPARE(again.findChild<QLineEdit*>("edSadzba")->text(), QString("1,50"));
         QCOMPARE(again.findChild<QLineEdit*>("edNazov")->text(), QString("Pod Lipou"));
         QCOMPARE(Row(again.findChild<QTableWidget*>("Grid"), 0).last(), QString("3,00"));
+    }
+
+    // Opened from the main window, each stays above it: a dialog-type window, transient of
+    // the main window, so the window manager keeps it in front also when a message box of
+    // the main window (the refused rate, "Tlačiť na tlačiareň ?") closes.
+    void statementWindowsStayAboveTheMainWindow() {
+        QWidget main;
+        main.resize(600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        std::unique_ptr<ui::TStatementWindow> windows[] = {std::make_unique<ui::TDanZaUbytovanieForm>(*dm_, dialogs_, &main),
+                                                          std::make_unique<ui::TObsadenostForm>(*dm_, dialogs_, &main)};
+        for (const auto& window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            if (auto* rate = window->findChild<QLineEdit*>("edSadzba")) TypeInto(rate, "x");
+            QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
+            QCOMPARE(window->windowHandle()->transientParent(), main.windowHandle());
+            QVERIFY(!window->isModal());
+            QVERIFY(window->isVisible());
+        }
+        QCOMPARE(dialogs_.Calls().size(), std::size_t{1});
     }
 
     void taxPdfHoldsTheHouseThePeriodAndTheFigures() {
