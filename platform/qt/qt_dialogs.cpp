@@ -60,10 +60,17 @@ constexpr TButtonMap kButtons[] = {
 
 }  // namespace
 
+// A box belongs to the window the user works in (a statement window or the preview over
+// the main window), so that closing it gives that window back its place and its focus.
+QWidget* TQtDialogs::Owner() const {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : parent_.data();
+}
+
 TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& caption, TMsgDlgType icon,
                                     TMsgDlgButtons buttons) {
     QMessageBox box(IconOf(icon), caption.empty() ? QApplication::applicationDisplayName() : ToQt(caption),
-                    MessageText(text), QMessageBox::NoButton, parent_);
+                    MessageText(text), QMessageBox::NoButton, Owner());
     for (const auto& b : kButtons)
         if (buttons & b.Flag) box.addButton(b.Qt);
     if (buttons == 0) box.addButton(QMessageBox::Ok);
@@ -82,7 +89,7 @@ TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& 
 
 std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                                                   const std::string& initial) {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(Owner());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
@@ -102,7 +109,7 @@ void TQtDialogs::ShowMessage(const std::string& text) {
 
 std::optional<std::size_t> TQtDialogs::ChooseRow(const std::string& caption, const std::string& prompt,
                                                  const TChoiceList& list, const std::string& okCaption) {
-    QDialog dialog(parent_);
+    QDialog dialog(Owner());
     dialog.setObjectName("ChooseRowDialog");
     dialog.setWindowTitle(ToQt(caption));
     auto* layout = new QVBoxLayout(&dialog);

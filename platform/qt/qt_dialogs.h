@@ -22,6 +22,8 @@ public:
                                          const TChoiceList& list, const std::string& okCaption) override;
 
 private:
+    QWidget* Owner() const;
+
     QPointer<QWidget> parent_;
 };
 

@@ -72,6 +72,31 @@ private slots:
             {{"Disk"}, {}});
         QCOMPARE(row, std::nullopt);
     }
+
+    // A box belongs to the window the user works in, not always to the main window: a
+    // window manager then keeps that window above the main window when the box closes.
+    void aBoxBelongsToTheActiveWindow() {
+        QWidget main, statement;
+        main.show();
+        statement.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statement));
+        platform::TQtDialogs dialogs;
+        dialogs.SetParent(&main);
+        for (QWidget* active : {&statement, &main}) {
+            QApplication::setActiveWindow(active);
+            QTRY_COMPARE(QApplication::activeWindow(), active);
+            QWidget* owner = nullptr;
+            QTimer::singleShot(0, [&] {
+                auto* box = QApplication::activeModalWidget();
+                QVERIFY(box);
+                owner = box->parentWidget();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            dialogs.MessageBox("Sadzba musí byť suma v eurách.", "Daň za ubytovanie", platform::TMsgDlgType::Error,
+                               platform::mbOK);
+            QCOMPARE(owner, active);
+        }
+    }
 };
 
 int main(int argc, char** argv) {
