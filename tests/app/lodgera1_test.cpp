@@ -1,4 +1,5 @@
 // The main window: start-up, docking, close confirmation, About box, menu and tool bar.
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QHelpEvent>
 #include <QLabel>
@@ -6,6 +7,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -351,9 +353,20 @@ private slots:
         QApplication::sendEvent(button, &help);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString("Kniha hostí"));
-        QTest::qWait(3000);  // Qt's own pause would have hidden it by now
+        // The tip hides itself by its own timer: the only one armed is set to the pause (Qt's
+        // own would be ten seconds), and running it out takes the tip down.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label" && w->isVisible()) tip = w;
+        QVERIFY(tip);
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(tip);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers[0].interval, 3500);
+        QTest::qWait(0);
         QVERIFY(QToolTip::isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QTimerEvent expired(timers[0].timerId);
+        QApplication::sendEvent(tip, &expired);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void uncaughtErrorsReachTheErrorBox() {
