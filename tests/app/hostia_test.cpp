@@ -32,6 +32,8 @@
 #include "printer_fixture.h"
 #include "reservations/Reserve.h"
 #include "storage/dbf.h"
+#include "tests/app/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using platform::EncodeDate;
@@ -781,11 +783,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    THostiaTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(THostiaTest, MakeShellApplication);
 
 #include "hostia_test.moc"

@@ -28,6 +28,8 @@
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "tests/app/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
@@ -378,11 +380,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TLodgera1Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TLodgera1Test, MakeShellApplication);
 
 #include "lodgera1_test.moc"
