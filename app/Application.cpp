@@ -4,6 +4,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "platform/qt/translation.h"
+
 namespace lodgera::ui {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -24,7 +26,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    if (dialogs_) dialogs_->MessageBox(e.what(), {}, platform::TMsgDlgType::Error, platform::mbOK);
+    if (dialogs_) dialogs_->MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
     else qWarning("%s", e.what());
 }
 

@@ -1,7 +1,8 @@
 // The application object: Qt's application with the behaviour the windows rely on.
 //
 // - Errors that escape a command handler reach the default error box (the dialogs
-//   service, error icon, the exception's message) and the program goes on.
+//   service, error icon, the exception's message in Slovak, TranslatedMessage) and the
+//   program goes on.
 // - Hints (tool tips) stay up for HintHidePause milliseconds.
 // - Terminate() marks the application as terminating before it closes its windows, so
 //   that the main window does not ask for confirmation.

@@ -19,6 +19,7 @@ void TDockHost::Dock(QWidget* window) {
         // Client alignment: the window becomes a plain child filling the area.
         window->setParent(this, Qt::Widget);
         docked_.push_back(window);
+        window->installEventFilter(this);
     }
     window->setGeometry(rect());
     window->show();
@@ -33,6 +34,15 @@ QWidget* TDockHost::Front() const {
         if (w && w->isVisible() && docked_.contains(w)) return w;
     }
     return nullptr;
+}
+
+// A window hidden with the main window (closing, minimizing) is not hidden by itself.
+bool TDockHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isHidden() && docked_.contains(w)) emit WindowHidden(w);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDockHost::resizeEvent(QResizeEvent* event) {

@@ -29,8 +29,14 @@ public:
     // when none is shown.
     QWidget* Front() const;
 
+signals:
+    // A docked window was hidden by its own doing (its "Koniec"): another one, or the
+    // picture, is in front now.
+    void WindowHidden(QWidget* window);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Layout();

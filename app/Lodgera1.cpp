@@ -14,12 +14,15 @@
 #include "app/Application.h"
 #include "app/DockHost.h"
 #include "app/LodgeraDM.h"
+#include "frontdesk/DayReservations.h"
+#include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "maintenance/Backup.h"
 #include "maintenance/BackupStatus.h"
 #include "maintenance/DeleteOldData.h"
 #include "maintenance/Restore.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/translation.h"
 #include "printing/Calibration.h"
 #include "printing/HostiaPrinting.h"
 #include "reservations/Reserve.h"
@@ -45,6 +48,8 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     CreateClientArea();
     backupStatus_ = new TBackupStatus(dm_.Clock(), this);
     statusBar()->addWidget(backupStatus_);
+    connect(client_, &TDockHost::WindowHidden, this, Guarded(dialogs_, this, &TLodgera1Form::DockedWindowHidden));
+    RefreshTodayCounts();
 
     resize(kClientSize.width(),
            kClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -71,6 +76,11 @@ void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzby
     };
 }
 
+void TLodgera1Form::SetDnesForm(TDnesForm* dnes) {
+    dnes_ = dnes;
+    connect(dnes, &TDnesForm::ShowInCalendar, this, Guarded(dialogs_, this, &TLodgera1Form::ShowInCalendar));
+}
+
 QAction* TLodgera1Form::AddAction(QWidget* owner, const char* name, const QString& caption,
                                   void (TLodgera1Form::*handler)()) {
     auto* action = new QAction(caption, this);
@@ -85,6 +95,7 @@ void TLodgera1Form::CreateMenu() {
     bar->setObjectName("MainMenu1");
     AddAction(bar, "Knihahost1", QStringLiteral("Kniha &hostí"), &TLodgera1Form::Knihahost1Click);
     AddAction(bar, "Rezervcie1", QStringLiteral("&Rezervácie"), &TLodgera1Form::Rezervcie1Click);
+    AddAction(bar, "Dnes1", QStringLiteral("&Dnes"), &TLodgera1Form::Dnes1Click);
     QMenu* system = bar->addMenu(QStringLiteral("&Systém"));
     system->setObjectName("System1Menu");
     system->menuAction()->setObjectName("System1");
@@ -135,6 +146,7 @@ void TLodgera1Form::CreateToolBar() {
 
     AddToolButton("tbHostia", QStringLiteral("Kniha hostí"), 0, &TLodgera1Form::Knihahost1Click);
     AddToolButton("tbRezervacie", QStringLiteral("Rezervácie"), 1, &TLodgera1Form::Rezervcie1Click);
+    AddToolButton("tbDnes", QStringLiteral("Dnes"), 3, &TLodgera1Form::Dnes1Click);
     auto* separator = new QWidget(toolBar_);
     separator->setObjectName("ToolButton3");
     separator->setFixedSize(10, 38);
@@ -160,6 +172,26 @@ void TLodgera1Form::CreateClientArea() {
     label->setFont(bold);
     label->setAlignment(Qt::AlignCenter);
     client_->Anchor(label, QRect(256, 392, 163, 16));
+
+    labelDnes_ = new QLabel;
+    labelDnes_->setObjectName("LabelDnes");
+    labelDnes_->setAlignment(Qt::AlignCenter);
+    labelDnes_->setTextFormat(Qt::RichText);
+    labelDnes_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(labelDnes_, &QLabel::linkActivated, this, Guarded(dialogs_, this, &TLodgera1Form::Dnes1Click));
+    client_->Anchor(labelDnes_, QRect(88, 414, 500, 16));
+}
+
+// An error reading the table stands in the label in place of the counts: at start-up,
+// before any window is shown, it needs no box of its own.
+void TLodgera1Form::RefreshTodayCounts() {
+    QString counts;
+    try {
+        counts = QString::fromStdString(DayCountsText(ReadDayLists(dm_.TReserve, dm_.Clock().Today())));
+    } catch (const std::exception& e) {
+        counts = QStringLiteral("rezervácie sa nedajú prečítať (%1)").arg(QString::fromStdString(TranslatedMessage(e.what())).toHtmlEscaped());
+    }
+    labelDnes_->setText(QStringLiteral("<a href=\"dnes\">Dnes</a> ") + counts);
 }
 
 // A pending edit is settled before the close question.
@@ -208,6 +240,16 @@ void TLodgera1Form::ChooseWindow(TForm* window) {
 void TLodgera1Form::ShowCurrentData() {
     if (hostia_ && hostia_->isVisible()) RunGuarded(dialogs_, [&] { hostia_->ShowCurrentData(); });
     if (reserve_ && reserve_->isVisible()) RunGuarded(dialogs_, [&] { reserve_->ShowCurrentData(); });
+    if (dnes_ && dnes_->isVisible()) RunGuarded(dialogs_, [&] { dnes_->ShowCurrentData(); });
+    RefreshTodayCounts();
+}
+
+void TLodgera1Form::DockedWindowHidden() {
+    QWidget* front = client_->Front();
+    if (!front) RefreshTodayCounts();
+    else if (front == dnes_) dnes_->ShowCurrentData();
+    else if (front == reserve_) reserve_->ShowCurrentData();
+    else if (front == hostia_) hostia_->ShowCurrentData();
 }
 
 bool TLodgera1Form::FormCloseQuery() {
@@ -221,6 +263,21 @@ void TLodgera1Form::Koniec1Click() { close(); }
 void TLodgera1Form::Knihahost1Click() { ChooseWindow(hostia_.data()); }
 
 void TLodgera1Form::Rezervcie1Click() { ChooseWindow(reserve_.data()); }
+
+// The command shows today, also when the window shows another day.
+void TLodgera1Form::Dnes1Click() {
+    if (!dnes_) return;
+    QWidget* front = client_->Front();
+    if (front != dnes_ && !SettleEditOf(front)) return;
+    const bool shown = dnes_->isVisible();
+    client_->Dock(dnes_);
+    if (shown) dnes_->SetDay(dm_.Clock().Today());
+}
+
+void TLodgera1Form::ShowInCalendar(qint64 recNo, double day) {
+    ChooseWindow(reserve_.data());
+    if (reserve_ && client_->Front() == reserve_) reserve_->ShowReservation(recNo, day);
+}
 
 void TLodgera1Form::Izby1Click() {
     if (izby_) izby_->exec();

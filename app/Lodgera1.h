@@ -20,6 +20,7 @@ class TBackupStatus;
 class TDanZaUbytovanieForm;
 class TObsadenostForm;
 class TDM;
+class TDnesForm;
 class TDockHost;
 class THostiaForm;
 class TIzbyForm;
@@ -33,6 +34,8 @@ public:
 
     // The windows the commands show; created after the main window, in start-up order.
     void SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby);
+    // The day's window ("Dnes"), created after the reservation window.
+    void SetDnesForm(TDnesForm* dnes);
 
     TDockHost* ClientArea() const { return client_; }
     const TImageList& ImageList1() const { return imageList1_; }
@@ -64,9 +67,17 @@ private:
     // Every shown docked window filled again from its tables (after the maintenance
     // commands closed them); an error of one window is shown and the others go on.
     void ShowCurrentData();
+    // Today's arrivals, departures and stays under the picture, read again from the table.
+    void RefreshTodayCounts();
+    // A docked window closed itself: the one in front now is filled again (another window
+    // may have changed its data meanwhile), or with none docked today's counts.
+    void DockedWindowHidden();
+    // The reservation window in front on a reservation of the day's lists.
+    void ShowInCalendar(qint64 recNo, double day);
     void Koniec1Click();
     void Knihahost1Click();
     void Rezervcie1Click();
+    void Dnes1Click();
     void Izby1Click();
     void Zalohovanie1Click();
     void Obnovenie1Click();
@@ -86,9 +97,11 @@ private:
     QToolBar* toolBar_ = nullptr;
     TDockHost* client_ = nullptr;
     TBackupStatus* backupStatus_ = nullptr;  // the status bar: date of the last backup
+    QLabel* labelDnes_ = nullptr;            // today's counts under the picture
     QPointer<THostiaForm> hostia_;
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;
+    QPointer<TDnesForm> dnes_;
     QPointer<TDanZaUbytovanieForm> danZaUbytovanie_;
     QPointer<TObsadenostForm> obsadenost_;
 };

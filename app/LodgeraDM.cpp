@@ -238,7 +238,9 @@ TRoomInfo TDM::GetRoomInfo(std::string_view room) {
     return info;
 }
 
-void TDM::ReserveToGuestBook() {
+void TDM::ReserveToGuestBook() { ReserveToGuestBook(TReserve); }
+
+void TDM::ReserveToGuestBook(const db::TDataSet& reservation) {
     if (ShowGuestBook && !ShowGuestBook()) return;
     if (!THostia.Active()) THostia.Open();
     // A guest record still being written is settled before the search (a locate leaves it
@@ -246,15 +248,15 @@ void TDM::ReserveToGuestBook() {
     // reservation then finds the first instead of making another.
     THostia.CheckBrowseMode();
     // The surname is looked for as the copy stores it.
-    const db::TField& surname = TReserve.FieldByName("PRIEZVISKO");
+    const db::TField& surname = reservation.FieldByName("PRIEZVISKO");
     const std::vector<db::TVariant> key{
-        TReserve.FieldByName("D_OD").Value(),
+        reservation.FieldByName("D_OD").Value(),
         surname.IsNull() ? surname.Value() : db::TVariant(Capitals(surname.AsString())),
-        TReserve.FieldByName("MENO").Value()};
+        reservation.FieldByName("MENO").Value()};
     if (THostia.Locate("D_OD;PRIEZVISKO;MENO", key, {})) return;
     THostia.Append();
-    for (int i = 0; i < TReserve.FieldCount(); ++i) {
-        const db::TField& from = TReserve.Fields(i);
+    for (int i = 0; i < reservation.FieldCount(); ++i) {
+        const db::TField& from = reservation.Fields(i);
         db::TField* to = THostia.FindField(from.FieldName());
         if (!to) continue;
         if (KeptInCapitals(from.FieldName()) && !from.IsNull()) to->SetAsString(Capitals(from.AsString()));

@@ -70,6 +70,8 @@ public:
     // moves there. Surname, document number, town and state go in capitals, as the guest
     // book keeps them. ShowGuestBook runs first.
     void ReserveToGuestBook();
+    // The same for the current record of another dataset of the reservations table.
+    void ReserveToGuestBook(const db::TDataSet& reservation);
     // Set by the main window: brings the guest book window forward, so that the copy of a
     // reservation appears in its editing box; false when the question about the window in
     // front was answered Cancel (nothing is copied then). It runs before the copy: showing the window sets its filter

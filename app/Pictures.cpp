@@ -99,6 +99,17 @@ TImageList MakeImageList2() {
         p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap)); p.drawLine(QPointF(17, 16), QPointF(29, 16));
         p.drawLine(QPointF(24, 11), QPointF(29, 16)); p.drawLine(QPointF(24, 21), QPointF(29, 16));
     }));
+    // today: a day's sheet with one guest coming in and one going out
+    list.Add(Paint(32, 32, [](QPainter& p) {
+        p.setPen(QPen(kInk, 1.5)); p.setBrush(kPaper); p.drawRect(QRectF(3, 4, 26, 25));
+        p.setBrush(kRed); p.drawRect(QRectF(3, 4, 26, 6));
+        p.setPen(QPen(kGreen, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7, 16), QPointF(19, 16)); p.drawLine(QPointF(15, 12.5), QPointF(19, 16));
+        p.drawLine(QPointF(15, 19.5), QPointF(19, 16));
+        p.setPen(QPen(kRed, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 24), QPointF(13, 24)); p.drawLine(QPointF(17, 20.5), QPointF(13, 24));
+        p.drawLine(QPointF(17, 27.5), QPointF(13, 24));
+    }));
     return list;
 }
 

@@ -28,7 +28,7 @@ private:
 // Seven 16 x 16 pictures for the guest book's tool bar (0, 1, 2, 4, 5) and popup menu:
 // new, edit, delete, copy, print, exit, clipboard.
 TImageList MakeImageList1();
-// Three 32 x 32 pictures for the main tool bar: guest book, reservations, exit.
+// Four 32 x 32 pictures for the main tool bar: guest book, reservations, exit, today.
 TImageList MakeImageList2();
 // The main window's decorative picture, 227 x 170: the guest house.
 QPixmap MakeImage1();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Lodgera1.h"
 #include "app/LodgeraDM.h"
+#include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "platform/linux_drives.h"
 #include "reservations/Reserve.h"
@@ -42,6 +43,10 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
     objects->ReserveForm->setWindowFlags(Qt::Window);
     created(objects->ReserveForm);
     main->SetWindows(objects->HostiaForm, objects->ReserveForm, objects->IzbyForm);
+    objects->DnesForm = new TDnesForm(*objects->DM, services.Dialogs, main);
+    objects->DnesForm->setWindowFlags(Qt::Window);
+    created(objects->DnesForm);
+    main->SetDnesForm(objects->DnesForm);
 
     app.SetDialogs(&services.Dialogs);
     app.SetHintHidePause(3500);

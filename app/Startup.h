@@ -15,6 +15,7 @@ namespace lodgera::ui {
 
 class TApplication;
 class TDM;
+class TDnesForm;
 class THostiaForm;
 class TIzbyForm;
 class TLodgera1Form;
@@ -39,6 +40,7 @@ struct TApplicationObjects {
     THostiaForm* HostiaForm = nullptr;
     TIzbyForm* IzbyForm = nullptr;
     TReserveForm* ReserveForm = nullptr;
+    TDnesForm* DnesForm = nullptr;
     std::vector<std::string> CreationOrder;  // object names, as created
     std::unique_ptr<platform::IDrives> SystemDrives;  // when the services gave none
 

@@ -6,10 +6,12 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/translation.h"
 
 int main(int argc, char** argv) {
     using namespace lodgera;
     ui::TApplication app(argc, argv);
+    ui::InstallTranslations(app);
     // The application's printer: the system's default printer.
     platform::SetPrinter(std::make_unique<platform::TQtPrinter>());
     platform::TQtDialogs dialogs;

@@ -5,9 +5,11 @@
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +20,13 @@
 #include "app/DockHost.h"
 #include "app/Lodgera1.h"
 #include "app/Startup.h"
+#include "frontdesk/Dnes.h"
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
+#include "platform/qt/translation.h"
 #include "printing/PrintingPictures.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     using namespace lodgera;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::TApplication app(argc, argv);
+    ui::InstallTranslations(app);
     QString folder = QStringLiteral("screenshots");
     std::string tablesFolder;
     platform::TDateTime today = platform::EncodeDate(2026, 6, 15);
@@ -125,6 +130,18 @@ int main(int argc, char** argv) {
         SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
     }
     ok = shoot("reservations.png") && ok;
+    // The day's lists on the first day from today on with an unpaid departure, its first
+    // arrival chosen.
+    main.ClientArea()->Dock(objects->DnesForm);
+    ui::TDnesForm& dnes = *objects->DnesForm;
+    for (int k = 0; k < 14; ++k) {
+        dnes.SetDay(today + k);
+        if (auto* title = dnes.findChild<QLabel*>("LabelOdchody"); title && title->text().contains("nezaplatené")) break;
+    }
+    if (auto* arrivals = dnes.findChild<QTableView*>("gridPrichody"); arrivals && arrivals->model()->rowCount() > 0) {
+        arrivals->selectRow(0);
+    }
+    ok = shoot("today.png") && ok;
     main.resize(designSize);
     objects->IzbyForm->open();
     ok = shoot("rooms.png", objects->IzbyForm) && ok;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/LodgeraDM.h"
+#include "bench/reservation_generator.h"
 #include "dbctrls/StringGrid.h"
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
@@ -55,52 +56,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Rooms 1..kRooms; stays of one to seven nights with gaps of up to four days, booked in the
-// order of their arrival over all rooms, as a front desk enters them.
-platform::TDateTime Generate(const std::string& folder) {
-    tables::CreateMissingTables(folder);
-    storage::TDbf rooms("rooms");
-    rooms.SetFilePath(folder);
-    rooms.SetTableName("IZBY.DBF");
-    rooms.Open();
-    for (int i = 1; i <= kRooms; ++i) {
-        rooms.Append();
-        rooms.FieldByName("IZBA").SetAsString(std::to_string(100 + i));
-        rooms.FieldByName("KAPACITA").SetAsInteger(2 + i % 3);
-        rooms.Post();
-    }
-    storage::TDbf t("reserve");
-    t.SetFilePath(folder);
-    t.SetTableName("RESERVE.DBF");
-    t.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
-    t.Open();
-    std::uint64_t dice = 20161215;
-    auto below = [&](int n) {
-        dice = dice * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<int>((dice >> 33) % static_cast<std::uint64_t>(n));
-    };
-    const platform::TDateTime start = platform::EncodeDate(2012, 1, 1);
-    std::vector<platform::TDateTime> next(kRooms);
-    for (int r = 0; r < kRooms; ++r) next[r] = start + below(10);
-    static const char* const names[] = {"Novák", "Horváthová", "Kováč", "Šťastný", "Dvořák", "Černá", "Ľupták"};
-    for (int i = 0; i < kReservations; ++i) {
-        const int r = static_cast<int>(std::min_element(next.begin(), next.end()) - next.begin());
-        const platform::TDateTime od = next[r], dd = od + 1 + below(7);
-        t.Append();
-        t.FieldByName("D_OD").SetAsDateTime(od);
-        t.FieldByName("D_DO").SetAsDateTime(dd);
-        t.FieldByName("IZBA").SetAsString(std::to_string(101 + r));
-        t.FieldByName("PRIEZVISKO").SetAsString(names[i % 7]);
-        t.FieldByName("MENO").SetAsString("Ján");
-        t.FieldByName("N1").SetAsInteger(2);
-        t.FieldByName("ZAPLATENE").SetAsBoolean(i % 3 != 0);
-        t.FieldByName("CENA").SetAsFloat(100);
-        t.Post();
-        next[r] = dd + below(5);
-    }
-    return *std::max_element(next.begin(), next.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +81,7 @@ int main(int argc, char** argv) {
         t.Last();
         end = t.FieldByName("D_DO").AsDateTime();
     } else {
-        end = Generate(folder);
+        end = bench::GenerateReservations(folder, kReservations, kRooms);
     }
     const platform::TDateParts last = platform::DecodeDate(end);
     std::printf("table: %d reservations in %d rooms, to %d/%d, ready in %.1f s\n", kReservations, kRooms,

@@ -8,8 +8,8 @@
 // Keys besides the view's own: with editing on, typing into a cell starts editing the
 // record (AutoEdit of the data source), Enter hands the text to the field, Esc (in a cell
 // editor or outside one) cancels the record's changes, Insert inserts a record;
-// Ctrl+Delete deletes the current record, after the question DeleteQuestion() (OK /
-// Cancel) when the option dgConfirmDelete is on and a dialogs service is set.
+// Ctrl+Delete deletes the current record, after the question DeleteQuestion() (Yes /
+// No) when the option dgConfirmDelete is on and a dialogs service is set.
 //
 // A text that the field refuses is reported through the dialogs service (its message
 // names the column's title); the editor stays open with the text, the record in editing,

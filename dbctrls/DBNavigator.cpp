@@ -17,9 +17,10 @@ struct TButtonLook {
 
 // Glyphs and hints in the order of TNavigateBtn.
 constexpr TButtonLook Looks[] = {
-    {"⏮", "First record"}, {"◀", "Prior record"}, {"▶", "Next record"},  {"⏭", "Last record"},
-    {"+", "Insert record"}, {"−", "Delete record"}, {"▲", "Edit record"},  {"✓", "Post edit"},
-    {"✗", "Cancel edit"},   {"↻", "Refresh data"},
+    {"⏮", "Prvý záznam"},   {"◀", "Predchádzajúci záznam"}, {"▶", "Nasledujúci záznam"},
+    {"⏭", "Posledný záznam"}, {"+", "Nový záznam"},          {"−", "Zmazať záznam"},
+    {"▲", "Opraviť záznam"}, {"✓", "Zapísať zmeny"},        {"✗", "Zrušiť zmeny"},
+    {"↻", "Obnoviť údaje"},
 };
 
 }  // namespace

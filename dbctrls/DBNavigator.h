@@ -40,7 +40,7 @@ public:
     Qt::Orientation Orientation() const { return orientation_; }
     void SetOrientation(Qt::Orientation orientation);
 
-    // Delete asks "Delete record?" (OK / Cancel) through the dialogs service first, when
+    // Delete asks "Zmazať záznam ?" (Yes / No) through the dialogs service first, when
     // ConfirmDelete is on (the default) and a service is set (not owned). A clicked
     // button's error (a refused value at post, a locked record) is shown through it too
     // (without a service only logged).

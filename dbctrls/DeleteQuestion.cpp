@@ -3,8 +3,8 @@
 namespace lodgera::ui {
 
 bool ConfirmRecordDelete(platform::IDialogs* dialogs, const std::string& question) {
-    return !dialogs || dialogs->MessageBox(question, {}, platform::TMsgDlgType::Confirmation,
-                                           platform::mbOK | platform::mbCancel) == platform::TModalResult::mrOk;
+    return !dialogs || dialogs->MessageBox(question, DeleteRecordCaption, platform::TMsgDlgType::Warning,
+                                           platform::mbYes | platform::mbNo) == platform::TModalResult::mrYes;
 }
 
 }  // namespace lodgera::ui

@@ -1,4 +1,5 @@
-// The question that the grid and the navigator ask before they delete a record.
+// The question that the grid and the navigator ask before they delete a record: the same
+// as the guest book's "Zmaž" (text, caption, warning icon, Yes and No).
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 
 namespace lodgera::ui {
 
-inline constexpr char DeleteRecordQuestion[] = "Delete record?";
+inline constexpr char DeleteRecordQuestion[] = "Zmazať záznam ?";
+inline constexpr char DeleteRecordCaption[] = "Potvrď zmazanie";
 
-// Asks `question` with OK and Cancel through `dialogs`: true when answered OK, and when
+// Asks `question` with Yes and No through `dialogs`: true when answered Yes, and when
 // there is no dialogs service to ask through.
 bool ConfirmRecordDelete(platform::IDialogs* dialogs, const std::string& question);
 

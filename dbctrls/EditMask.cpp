@@ -140,7 +140,11 @@ QString TEditMask::EditTextOf(const QString& text) const {
             }
             qsizetype next = text.size();
             if (k + 1 < runs.size()) next = text.indexOf(runs[k + 1].Chars, at);
-            const QString part = text.mid(at, next - at).left(r.End - r.Begin);
+            QString part = text.mid(at, next - at).left(r.End - r.Begin);
+            if (IsNumberRun(r.Begin, r.End) && !part.trimmed().isEmpty()) {
+                part = part.trimmed();
+                part = QString(r.End - r.Begin - part.size(), u'0') + part;
+            }
             for (int j = 0; j < part.size(); ++j) {
                 const QChar c = part[j];
                 edit[r.End - part.size() + j] = c == u' ' ? blank_ : c;
@@ -156,6 +160,35 @@ QString TEditMask::EditTextOf(const QString& text) const {
         edit[i] = c == u' ' ? blank_ : c;
     }
     return edit;
+}
+
+bool TEditMask::IsNumberRun(int begin, int end) const {
+    if (begin >= end || positions_[begin].Required || !positions_[end - 1].Required) return false;
+    bool required = false;
+    for (int i = begin; i < end; ++i) {
+        const TPosition& p = positions_[i];
+        if (p.Kind != TKind::Digit || (required && !p.Required)) return false;
+        required = p.Required;
+    }
+    return true;
+}
+
+std::optional<TEditMask::TRunText> TEditMask::ClosedRun(const QString& editText, int cursor, QChar typed) const {
+    if (cursor < 0 || cursor > Length()) return std::nullopt;
+    // The input run that holds the cursor, or that ends where the cursor stands.
+    int begin = cursor, end = cursor;
+    if (end < Length() && positions_[end].Kind != TKind::Literal) {
+        while (end < Length() && positions_[end].Kind != TKind::Literal) ++end;
+    }
+    while (begin > 0 && positions_[begin - 1].Kind != TKind::Literal) --begin;
+    if (begin == end || end == Length() || positions_[end].Literal != typed || !IsNumberRun(begin, end))
+        return std::nullopt;
+    QString digits;
+    for (int i = begin; i < end; ++i)
+        if (Filled(editText, i)) digits += editText[i];
+    const int length = end - begin;
+    if (digits.isEmpty() || digits.size() == length) return std::nullopt;
+    return TRunText{begin, QString(length - digits.size(), u'0') + digits};
 }
 
 bool TEditMask::HasInput(const QString& editText) const {

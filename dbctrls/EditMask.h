@@ -9,11 +9,14 @@
 // mask is made) and : the time separator; _ a blank; > upper case, < lower case,
 // <> as typed for the positions that follow; \x the character x itself; ! is accepted
 // and ignored; anything else is a literal.
+// A number run is a run of digit positions whose optional ones come first ("90", the day
+// and the month of "90/90/0099"): it holds a number, which leading zeros do not change.
 // Save-literals "0" leaves the literals out of the text (default "1"); blank defaults to "_".
 #pragma once
 
 #include <QChar>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace lodgera::ui {
@@ -38,9 +41,19 @@ public:
     QString TextOf(const QString& editText) const;
     // The edit text that shows a text. When the text holds the mask's literals in order,
     // each run of input positions takes the part of the text before its literal, aligned
-    // to the right ("4.3.2016" -> "_4._3.2016"); otherwise the text fills the input
-    // positions from the left ("04032016" -> "04.03.2016").
+    // to the right; otherwise the text fills the input positions from the left
+    // ("04032016" -> "04.03.2016"). A number run (above) that gets fewer digits than it
+    // has positions shows leading zeros: "4.3.2016" -> "04.03.2016", "4.3.16" -> "04.03.__16".
     QString EditTextOf(const QString& text) const;
+    // Typing the literal that ends a partly filled number run closes the run: its digits
+    // move to its end behind leading zeros ("5_" -> "05"), as the user means them. For the
+    // run that holds the cursor position (or ends at it), when `typed` is the literal
+    // after it: the run's first position and its closed text; else nothing.
+    struct TRunText {
+        int Begin;
+        QString Text;
+    };
+    std::optional<TRunText> ClosedRun(const QString& editText, int cursor, QChar typed) const;
     // Whether any input position of an edit text (or text) is filled.
     bool HasInput(const QString& editText) const;
     // Whether every required input position of an edit text is filled.
@@ -56,6 +69,7 @@ private:
         TCase Case;
     };
     bool Filled(const QString& editText, int i) const;
+    bool IsNumberRun(int begin, int end) const;
 
     QString mask_;
     QChar blank_ = u'_';

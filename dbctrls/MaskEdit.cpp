@@ -80,6 +80,15 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (typing && IsMasked() && typed.size() == 1 && !hasSelectedText() && !isReadOnly()) {
+        if (const auto run = mask_.ClosedRun(EditText(), cursorPosition(), typed[0])) {
+            // The run's new text typed over it; the cursor goes on past the literal.
+            setSelection(run->Begin, static_cast<int>(run->Text.size()));
+            insert(run->Text);
+            event->accept();
+            return;
+        }
+    }
     if (upperCase_ && typing) {
         QKeyEvent cased(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                         event->nativeVirtualKey(), event->nativeModifiers(), Cased(event->text()),

@@ -4,7 +4,8 @@
 //
 // With a mask, the input shows its positions with the mask's blank character in empty
 // ones and literals that the user types over or skips; typing fills positions from left
-// to right, Backspace and Delete empty them. Text() reads every position, blanks for
+// to right, Backspace and Delete empty them. Typing the literal after a partly filled
+// number run closes it with leading zeros: "5." shows "05." (TEditMask::ClosedRun). Text() reads every position, blanks for
 // empty ones: an untouched date input "90/90/0099;1;_" reads "  .  .    ".
 //
 // Every change that the user makes (typing, deleting, cutting, pasting, undoing) first

@@ -48,8 +48,13 @@ struct TFilterPanelTexts {
 enum class TPanelCriterion { Priezvisko, DNar, Op, Mesto, Obdobie, None };
 TPanelCriterion ChoosePanelCriterion(const TFilterPanelTexts& texts);
 
-// The expression of a criterion; empty for None. For Obdobie both dates are converted
-// (REQUIRES: DDo filled in by the caller). Raises EFilterText or the date conversion error.
+// The typed text with typographic quotes made plain, as a keyboard or a pasted text may
+// bring them: ’ ‘ ‚ become the apostrophe, “ ” „ the double quote ("O’N" finds O'NEIL).
+std::string PlainQuotes(std::string_view text);
+
+// The expression of a criterion; empty for None. Typed texts count with plain quotes
+// (PlainQuotes). For Obdobie both dates are converted (REQUIRES: DDo filled in by the
+// caller). Raises EFilterText or the date conversion error.
 std::string PanelFilter(TPanelCriterion criterion, const TFilterPanelTexts& texts, platform::TDateTime today);
 
 // The quick look-up's search over the whole guest table: surname begins with the text,

@@ -161,6 +161,9 @@ void THostiaForm::CreateFilterPanel() {
     btnFilter->setObjectName("btnFilter");
     btnFilter->setAutoDefault(false);
     connect(btnFilter, &QPushButton::clicked, this, &THostiaForm::btnFilterClick);
+    // Enter in any input of the panel presses "Filtruj!".
+    for (TMaskEdit* input : {fePRIEZVISKO, feD_NAR, feOP, feMESTO, feD_OD, feD_DO})
+        connect(input, &QLineEdit::returnPressed, btnFilter, &QPushButton::click);
     grid->addWidget(btnFilter, row, 1, 1, 2, Qt::AlignRight);
     FilterPanel1->hide();
 }

@@ -77,6 +77,11 @@ public:
     // The window built again from the tables as they are now: the rooms column, the chosen
     // period's reservations, the calendar; nothing while an edit is pending.
     void ShowCurrentData();
+    // The reservation of the record shown in the calendar of the month of `day` (a month
+    // the period box lacks is added to it): it becomes the current reservation and its
+    // days are selected. A pending edit is settled first; when the user stays in it,
+    // nothing changes.
+    void ShowReservation(std::int64_t recNo, platform::TDateTime day);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +104,8 @@ private:
     void FillPeriodBox();
     void cbObdobieChange();
     void WriteDayHeaders();
+    // Chooses the period box's item of the month of `date`, added in its place when missing.
+    void ChoosePeriodOf(platform::TDateTime date);
 
     // Drawing (ReserveDraw.cpp).
     void GridDrawCell(int col, int row, const QRect& rect, TGridDrawState state, QPainter& canvas);

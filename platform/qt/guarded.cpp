@@ -2,11 +2,13 @@
 
 #include <QtGlobal>
 
+#include "platform/qt/translation.h"
+
 namespace lodgera::ui {
 
 void ReportError(platform::IDialogs& dialogs, const std::exception& e) noexcept {
     try {
-        dialogs.MessageBox(e.what(), {}, platform::TMsgDlgType::Error, platform::mbOK);
+        dialogs.MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
     } catch (...) {
         // The error box itself failed (out of memory): the message is at least logged.
         qWarning("%s", e.what());

@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/translation.h"
 #include "printing/report/ReportValue.h"
 
 namespace lodgera::printing::report {
@@ -214,7 +215,7 @@ void TReportPreview::UpdatePageLabel() {
 }
 
 void TReportPreview::ShowError(const std::exception& e) {
-    services_.Dialogs.MessageBox(e.what(), "", platform::TMsgDlgType::Error, platform::mbOK);
+    services_.Dialogs.MessageBox(ui::TranslatedMessage(e.what()), "", platform::TMsgDlgType::Error, platform::mbOK);
 }
 
 void TReportPreview::OpenReport() {

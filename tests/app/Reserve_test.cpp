@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "ReservationTables.h"
 #include "TableBytes.h"
 #include "app/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
@@ -37,13 +38,7 @@ using ui::TStringGrid;
 
 namespace {
 
-struct TStayRow {
-    TDateTime Od, Do;  // Do 0: stored without a departure
-    const char* Izba;
-    const char* Priezvisko;
-    bool Paid = false;
-    double Cena = 0;
-};
+using fixtures::TStayRow;
 
 TDateTime May(int day) { return EncodeDate(2015, 5, day); }
 
@@ -60,38 +55,8 @@ class TReserveTest : public QObject {
 
     std::string Folder() const { return dir_.path().toStdString() + "/"; }
 
-    // Writes records as another program would: through a dataset of its own.
-    void AddRooms(std::initializer_list<std::pair<const char*, int>> rooms) {
-        storage::TDbf t("rooms");
-        t.SetFilePath(Folder());
-        t.SetTableName("IZBY.DBF");
-        t.Open();
-        for (const auto& [izba, beds] : rooms) {
-            t.Append();
-            t.FieldByName("IZBA").SetAsString(izba);
-            t.FieldByName("KAPACITA").SetAsInteger(beds);
-            t.FieldByName("CENA1").SetAsFloat(10);
-            t.Post();
-        }
-    }
-    void AddStays(std::initializer_list<TStayRow> stays) {
-        storage::TDbf t("stays");
-        t.SetFilePath(Folder());
-        t.SetTableName("RESERVE.DBF");
-        t.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
-        t.Open();
-        for (const TStayRow& s : stays) {
-            t.Append();
-            t.FieldByName("D_OD").SetAsDateTime(s.Od);
-            if (s.Do != 0) t.FieldByName("D_DO").SetAsDateTime(s.Do);
-            t.FieldByName("IZBA").SetAsString(s.Izba);
-            t.FieldByName("PRIEZVISKO").SetAsString(s.Priezvisko);
-            t.FieldByName("MENO").SetAsString("Ján");
-            t.FieldByName("ZAPLATENE").SetAsBoolean(s.Paid);
-            t.FieldByName("CENA").SetAsFloat(s.Cena);
-            t.Post();
-        }
-    }
+    void AddRooms(std::initializer_list<std::pair<const char*, int>> rooms) { fixtures::AddRooms(Folder(), rooms); }
+    void AddStays(std::initializer_list<TStayRow> stays) { fixtures::AddStays(Folder(), stays); }
     void Show(TDateTime today) {
         clock_.Set(today + 0.4);
         dm_ = std::make_unique<ui::TDM>(clock_, dialogs_, Folder());

@@ -328,7 +328,7 @@ private slots:
         Click("BitBtnZapis");
         QCOMPARE(Guests().State(), db::dsBrowse);
         QCOMPARE(Surnames(), listed + QStringList{"HORA"});
-        QCOMPARE(DateText("DBeD_NAR"), QString("16.3.1916"));
+        QCOMPARE(DateText("DBeD_NAR"), QString("16.03.1916"));
         QCOMPARE(Q(tables_->Stored("D_NAR").back()), QString("16.3.1916"));
     }
 
@@ -582,8 +582,26 @@ private slots:
         QCOMPARE(Text("fePRIEZVISKO"), QString("HOR"));
         QCOMPARE(Guests().Filter(), std::string("priezvisko='HOR*'"));
         // The period's "to" date was filled with today, visibly; the inputs keep their texts.
-        QCOMPARE(DateText("feD_DO"), QString("15.3.2016"));
+        QCOMPARE(DateText("feD_DO"), QString("15.03.2016"));
         QCOMPARE(Text("feOP"), QString("AB1"));
+    }
+
+    // Enter in an input of the panel runs "Filtruj!", also in a date input.
+    void enterInThePanelFilters() {
+        StartWithFiveGuests();
+        QWidget* panel = Find("FilterPanel1");
+        Click("BitBtnFilter");
+        Type("feOP", "AB1");
+        QTest::keyClick(Find("feOP"), Qt::Key_Return);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(Surnames(), QStringList{"KOVÁČ"});
+
+        Find<ui::TMaskEdit>("feOP")->clear();
+        Click("BitBtnFilter");
+        Type("feD_NAR", "04031970");
+        QTest::keyClick(Find("feD_NAR"), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(Surnames(), QStringList{"NOVÁK"});
     }
 
     void emptyPanelRestoresTheDefaultFilter() {
@@ -630,6 +648,12 @@ private slots:
             {"fePRIEZVISKO", "X' or 'A'='A", {}},
             {"feOP", "x' or 'a'='a", {"O'NEIL"}},
             {"feMESTO", "dolný \"k", {"Nováková"}},
+            // Typographic quotes count as the plain ones.
+            {"fePRIEZVISKO", "o’n", {"O'NEIL"}},
+            {"fePRIEZVISKO", "o‘n", {"O'NEIL"}},
+            {"feOP", "x‚ or ’a’=’a", {"O'NEIL"}},
+            {"feMESTO", "dolný „k", {"Nováková"}},
+            {"feMESTO", "dolný “kubín”", {"Nováková"}},
         };
         for (const auto& c : cases) {
             Find<ui::TMaskEdit>("fePRIEZVISKO")->clear();
@@ -658,7 +682,7 @@ private slots:
         QCOMPARE(Guests().State(), db::dsEdit);
         QCOMPARE(Text("DBePRIEZVISKO"), QString("NOVÁK"));
         QCOMPARE(Text("DBeMENO"), QString("Peter"));
-        QCOMPARE(DateText("DBeD_NAR"), QString("4.3.1970"));
+        QCOMPARE(DateText("DBeD_NAR"), QString("04.03.1970"));
         QCOMPARE(Text("DBeD_OD"), QString("1.3.2016"));  // the stay dates stay
         Click("BitBtnNezapis");
 

@@ -188,9 +188,9 @@ private slots:
         const QStringList before = Rooms();
         ClickCell(2, 0);
         const QString room = Cell(2, 0);
-        dialogs_.QueueAnswer(TModalResult::mrOk);
+        dialogs_.QueueAnswer(TModalResult::mrYes);
         ClickButton(ui::nbDelete);
-        QCOMPARE(dialogs_.Calls().back().Text, std::string("Delete record?"));
+        QCOMPARE(dialogs_.Calls().back().Text, std::string("Zmazať záznam ?"));
         QStringList after = before;
         after.removeAt(2);
         QCOMPARE(Rooms(), after);

@@ -77,7 +77,7 @@ private slots:
     void cleanup() { objects_.reset(); }
 
     void startUpCreatesEveryObjectInOrderAndShowsOnlyTheMainWindow() {
-        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm"};
+        const std::vector<std::string> order{"DM", "Lodgera1Form", "HostiaForm", "IzbyForm", "ReserveForm", "DnesForm"};
         QCOMPARE(objects_->CreationOrder, order);
         QVERIFY(Main().isVisible());
         QVERIFY(!objects_->HostiaForm->isVisible());
@@ -99,11 +99,11 @@ private slots:
 
         QCOMPARE(Main().ImageList1().Count(), 7);
         QCOMPARE(Main().ImageList1().Picture(0).size(), QSize(16, 16));
-        QCOMPARE(Main().ImageList2().Count(), 3);
+        QCOMPARE(Main().ImageList2().Count(), 4);
         QCOMPARE(Main().ImageList2().Picture(2).size(), QSize(32, 32));
 
         struct { const char* name; const char* hint; } buttons[] = {
-            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbKoniec", "Koniec aplikácie"}};
+            {"tbHostia", "Kniha hostí"}, {"tbRezervacie", "Rezervácie"}, {"tbDnes", "Dnes"}, {"tbKoniec", "Koniec aplikácie"}};
         for (const auto& b : buttons) {
             auto* button = Main().findChild<QToolButton*>(b.name);
             QVERIFY2(button, b.name);
@@ -132,7 +132,7 @@ private slots:
     void menuTree() {
         QStringList bar;
         for (QAction* a : Main().menuBar()->actions()) bar << a->objectName() + "=" + a->text();
-        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "System1=&Systém",
+        QCOMPARE(bar, (QStringList{"Knihahost1=Kniha &hostí", "Rezervcie1=&Rezervácie", "Dnes1=&Dnes", "System1=&Systém",
                                    "Koniec1=&Koniec"}));
         QMenu* system = Main().findChild<QAction*>("System1")->menu();
         QVERIFY(system);

@@ -160,8 +160,8 @@ private slots:
         auto e = Edit("D_NAR");
         e->SetEditMask("90/90/0099;1;_");
         QVERIFY(testing::ShowFocused(*e));
-        QCOMPARE(e->displayText(), "_4._3.2016");
-        QCOMPARE(e->Text(), " 4. 3.2016");
+        QCOMPARE(e->displayText(), "04.03.2016");
+        QCOMPARE(e->Text(), "04.03.2016");
         hostia_->Next();  // no date of birth
         QCOMPARE(e->Text(), "  .  .    ");
         e->setCursorPosition(0);
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(e->displayText(), "05.04.1990");
         hostia_->Post();
         QCOMPARE(hostia_->FieldByName("D_NAR").AsDateTime(), platform::EncodeDate(1990, 4, 5));
-        QCOMPARE(e->Text(), " 5. 4.1990");
+        QCOMPARE(e->Text(), "05.04.1990");
 
         // Emptied by the user: the field loses its value.
         e->selectAll();

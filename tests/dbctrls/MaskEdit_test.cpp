@@ -35,10 +35,13 @@ private slots:
         QTest::addColumn<QString>("readBack");  // as the program reads it
         QTest::addColumn<bool>("complete");
         QTest::newRow("untouched date") << DateMask << "00.00.0000;_" << "" << "__.__.____" << "  .  .    " << false;
-        QTest::newRow("short date aligned") << DateMask << "00.00.0000;_" << "4.3.2016" << "_4._3.2016" << " 4. 3.2016" << true;
+        QTest::newRow("short day and month get leading zeros") << DateMask << "00.00.0000;_" << "4.3.2016" << "04.03.2016" << "04.03.2016" << true;
+        QTest::newRow("short month alone") << DateMask << "00.00.0000;_" << "19.4.1998" << "19.04.1998" << "19.04.1998" << true;
+        QTest::newRow("blank before a digit") << DateMask << "00.00.0000;_" << " 5. 5.1980" << "05.05.1980" << "05.05.1980" << true;
         QTest::newRow("full date") << DateMask << "00.00.0000;_" << "15.12.2026" << "15.12.2026" << "15.12.2026" << true;
         QTest::newRow("digits only fill from the left") << DateMask << "00.00.0000;_" << "04032016" << "04.03.2016" << "04.03.2016" << true;
-        QTest::newRow("two-digit year") << DateMask << "00.00.0000;_" << "4.3.16" << "_4._3.__16" << " 4. 3.  16" << false;
+        QTest::newRow("two-digit year stays two digits") << DateMask << "00.00.0000;_" << "4.3.16" << "04.03.__16" << "04.03.  16" << false;
+        QTest::newRow("optional digits alone are no number") << "999-0;1;_" << "000-0;_" << "4-1" << "__4-1" << "  4-1" << true;
         QTest::newRow("literals not saved") << "(999) 000-0000;0;*" << "(000) 000-0000;*" << "421905123" << "(421) 905-123*"
                                             << "421905123 " << false;
         QTest::newRow("escapes and case") << ">LL\\0-<l;1;_" << ">aa\\0-<a;_" << "SK0-x" << "SK0-x" << "SK0-x" << true;
@@ -84,10 +87,34 @@ private slots:
         e.SetText("");
         e.setCursorPosition(0);
         QTest::keyClicks(&e, "4.3.16");
-        QCOMPARE(e.Text(), "4 .3 .16  ");
+        QCOMPARE(e.Text(), "04.03.16  ");
         QCOMPARE(DateOf(e.Text()), platform::EncodeDate(2016, 3, 4));
         QTest::keyClicks(&e, "x");  // not a digit: refused by the mask
-        QCOMPARE(e.Text(), "4 .3 .16  ");
+        QCOMPARE(e.Text(), "04.03.16  ");
+    }
+
+    // Day and month show two digits as soon as the separator after them is typed.
+    void typedSeparatorGivesDayAndMonthTwoDigits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("day") << "5." << "05.__.____" << 3;
+        QTest::newRow("day and month") << "5.5.1980" << "05.05.1980" << 10;
+        QTest::newRow("month") << "19.4." << "19.04.____" << 6;
+        QTest::newRow("two digits typed") << "05.05.1980" << "05.05.1980" << 10;
+        QTest::newRow("separator on an empty day") << "." << "__.__.____" << 3;
+    }
+    void typedSeparatorGivesDayAndMonthTwoDigits() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, cursor);
+        TMaskEdit e;
+        e.SetEditMask(DateMask);
+        QVERIFY(testing::ShowFocused(e));
+        e.setCursorPosition(0);
+        QTest::keyClicks(&e, typed);
+        QCOMPARE(e.displayText(), shown);
+        QCOMPARE(e.cursorPosition(), cursor);
     }
 
     void shownDateConvertsBackToTheSameDate() {

@@ -315,13 +315,16 @@ private slots:
         OpenGrid();
         grid_->SetDialogs(&dialogs);
         ClickRow(1);
-        dialogs.QueueAnswer(platform::TModalResult::mrCancel);
+        dialogs.QueueAnswer(platform::TModalResult::mrNo);
         QTest::keyClick(grid_.get(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(grid_->model()->rowCount(), 2000);
         QCOMPARE(dialogs.Calls().size(), std::size_t(1));
-        QCOMPARE(dialogs.Calls()[0].Text, std::string("Delete record?"));
-        QCOMPARE(dialogs.Calls()[0].Buttons, platform::mbOK | platform::mbCancel);
-        dialogs.QueueAnswer(platform::TModalResult::mrOk);
+        // The guest book's own delete question, word for word.
+        QCOMPARE(dialogs.Calls()[0].Text, std::string("Zmazať záznam ?"));
+        QCOMPARE(dialogs.Calls()[0].Caption, std::string("Potvrď zmazanie"));
+        QCOMPARE(dialogs.Calls()[0].Icon, platform::TMsgDlgType::Warning);
+        QCOMPARE(dialogs.Calls()[0].Buttons, platform::mbYes | platform::mbNo);
+        dialogs.QueueAnswer(platform::TModalResult::mrYes);
         QTest::keyClick(grid_.get(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(grid_->model()->rowCount(), 1999);
         QCOMPARE(Text(*grid_, 1, 0), QString("HOST00002"));

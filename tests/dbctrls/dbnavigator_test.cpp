@@ -114,11 +114,12 @@ private slots:
         QCOMPARE(rooms_->State(), db::dsBrowse);
         QCOMPARE(rooms_->FieldByName("IZBA").AsString(), std::string("101"));
 
-        dialogs.QueueAnswer(platform::TModalResult::mrCancel);
+        dialogs.QueueAnswer(platform::TModalResult::mrNo);
         Click(nbDelete);
         QVERIFY(!rooms_->IsEmpty());
-        QCOMPARE(dialogs.Calls().at(0).Text, std::string("Delete record?"));
-        dialogs.QueueAnswer(platform::TModalResult::mrOk);
+        QCOMPARE(dialogs.Calls().at(0).Text, std::string("Zmazať záznam ?"));
+        QCOMPARE(dialogs.Calls().at(0).Buttons, platform::mbYes | platform::mbNo);
+        dialogs.QueueAnswer(platform::TModalResult::mrYes);
         Click(nbDelete);
         QVERIFY(rooms_->IsEmpty());
         QCOMPARE(Enabled(), QString("insert refresh"));
@@ -138,7 +139,8 @@ private slots:
             QVERIFY(!button->toolTip().isEmpty());
             QCOMPARE(button->accessibleName(), button->toolTip());
         }
-        QCOMPARE(navigator_->Button(nbPost)->toolTip(), QString("Post edit"));
+        QCOMPARE(navigator_->Button(nbPost)->toolTip(), QString("Zapísať zmeny"));
+        QCOMPARE(navigator_->Button(nbEdit)->toolTip(), QString("Opraviť záznam"));
     }
 
     void aVerticalNavigatorStacksItsVisibleButtonsOverItsWholeHeight() {
