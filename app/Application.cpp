@@ -4,7 +4,8 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "platform/qt/translation.h"
+#include "dbctrls/AccessibleCombo.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -13,6 +14,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // — Lodgera"); the main window's title is "Lodgera" itself.
     setApplicationName("Lodgera");
     installEventFilter(this);
+    InstallComboAccessibility();  // every combo box, the plain ones too, named by its caption
 }
 
 TApplication::~TApplication() = default;
@@ -26,15 +28,21 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    if (dialogs_) dialogs_->MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
-    else qWarning("%s", e.what());
+    ReportError(dialogs_, e);
 }
 
+// The last resort: commands and handlers report their own errors (platform/qt/guarded.h),
+// so an error that gets here escaped them, through Qt's own frames. It is logged as such
+// and shown; the event counts as not handled.
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
+        qCritical("An error escaped its handler (event %d): %s", static_cast<int>(event->type()), e.what());
         ShowException(e);
+    } catch (...) {
+        qCritical("An unknown error escaped its handler (event %d)", static_cast<int>(event->type()));
+        ReportUnknownError(dialogs_);
     }
     return false;
 }

@@ -1,8 +1,9 @@
 // The application object: Qt's application with the behaviour the windows rely on.
 //
-// - Errors that escape a command handler reach the default error box (the dialogs
-//   service, error icon, the exception's message in Slovak, TranslatedMessage) and the
-//   program goes on.
+// - Commands report their own errors (platform/qt/guarded.h). An error that still
+//   escapes a handler into Qt's event delivery is logged and shown in the default error
+//   box (the dialogs service, error icon, the exception's message in Slovak,
+//   TranslatedMessage): a last resort only.
 // - Hints (tool tips) stay up for HintHidePause milliseconds.
 // - Terminate() marks the application as terminating before it closes its windows, so
 //   that the main window does not ask for confirmation.

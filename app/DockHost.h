@@ -1,6 +1,10 @@
 // The main window's client area: hosts the docked windows, each filling the whole area,
 // over the decorative picture and label, which keep their distances to the left, right and
 // bottom edges when the area is resized.
+//
+// A docked window that lies behind another is covered whole: it is kept disabled, so that
+// its access keys, shortcuts and tab stops do not act from under the window in front, and
+// it answers to accessibility tools as not showing and without children.
 #pragma once
 
 #include <QMargins>
@@ -17,6 +21,7 @@ public:
     static constexpr QSize kDesignSize{676, 444};
 
     explicit TDockHost(QWidget* parent = nullptr);
+    ~TDockHost() override;
 
     // Places a child at a design rectangle, anchored to the left, right and bottom edges.
     void Anchor(QWidget* child, QRect designRect);
@@ -28,6 +33,8 @@ public:
     // The docked window the user sees: the visible one brought to the front last; null
     // when none is shown.
     QWidget* Front() const;
+    // A docked window shown but covered by the one in front.
+    bool Behind(const QWidget* window) const;
 
 signals:
     // A docked window was hidden by its own doing (its "Koniec"): another one, or the
@@ -40,6 +47,8 @@ protected:
 
 private:
     void Layout();
+    // Enables the window in front and every hidden one, disables the covered ones.
+    void UpdateBehind();
 
     struct TAnchored {
         QPointer<QWidget> Child;

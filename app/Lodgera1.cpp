@@ -18,10 +18,13 @@
 #include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "maintenance/Backup.h"
+#include "maintenance/BackupSettings.h"
 #include "maintenance/BackupStatus.h"
 #include "maintenance/DeleteOldData.h"
+#include "maintenance/FolderCommands.h"
 #include "maintenance/Restore.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/qt_filedialogs.h"
 #include "platform/qt/translation.h"
 #include "printing/Calibration.h"
 #include "printing/HostiaPrinting.h"
@@ -37,7 +40,10 @@ constexpr QSize kClientSize{676, 488};  // below the menu bar, tool bar included
 }
 
 TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDrives& drives, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), dialogs_(dialogs), drives_(drives), imageList1_(MakeImageList1()), imageList2_(MakeImageList2()) {
+    : QMainWindow(parent), dm_(dm), dialogs_(dialogs), drives_(drives),
+      ownFileDialogs_(std::make_unique<platform::TQtFileDialogs>()), fileDialogs_(ownFileDialogs_.get()),
+      imageList1_(MakeImageList1()), imageList2_(MakeImageList2()) {
+    static_cast<platform::TQtFileDialogs*>(ownFileDialogs_.get())->SetParent(this);
     setObjectName("Lodgera1Form");
     setWindowTitle("Lodgera");
     QFont font("MS Sans Serif");
@@ -103,6 +109,16 @@ void TLodgera1Form::CreateMenu() {
     system->addSeparator()->setObjectName("N1");
     AddAction(system, "Zalohovanie1", QStringLiteral("&Zálohovanie na disk(etu)"), &TLodgera1Form::Zalohovanie1Click);
     AddAction(system, "Obnovenie1", QStringLiteral("Obnovenie zo zálohy"), &TLodgera1Form::Obnovenie1Click);
+    AddAction(system, "Zalohovaniedopriecinka1", QStringLiteral("Zálohovanie do priečinka…"),
+              &TLodgera1Form::Zalohovaniedopriecinka1Click);
+    AddAction(system, "Obnoveniezpriecinka1", QStringLiteral("Obnovenie z priečinka…"),
+              &TLodgera1Form::Obnoveniezpriecinka1Click);
+    auto* offer = new QAction(QStringLiteral("Ponúkať zálohu pri ukončení"), this);
+    offer->setObjectName("Ponukatzalohu1");
+    offer->setCheckable(true);
+    offer->setChecked(OfferBackupAtClose());
+    connect(offer, &QAction::toggled, this, Guarded(dialogs_, this, &TLodgera1Form::Ponukatzalohu1Click));
+    system->addAction(offer);
     AddAction(system, "Mazaniestarychdat1", QStringLiteral("Mazanie starých dát"),
               &TLodgera1Form::Mazaniestarychdat1Click);
     system->addSeparator()->setObjectName("N3");
@@ -123,6 +139,7 @@ QToolButton* TLodgera1Form::AddToolButton(const char* name, const QString& hint,
     auto* button = new QToolButton(toolBar_);
     button->setObjectName(name);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);  // a picture only: the hint tells what it does
     button->setIcon(imageList2_.Icon(picture));
     button->setIconSize(QSize(imageList2_.Width(), imageList2_.Height()));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -194,12 +211,17 @@ void TLodgera1Form::RefreshTodayCounts() {
     labelDnes_->setText(QStringLiteral("<a href=\"dnes\">Dnes</a> ") + counts);
 }
 
-// A pending edit is settled before the close question.
+// A pending edit is settled before the close question; a backup is offered after it.
 void TLodgera1Form::closeEvent(QCloseEvent* event) {
     bool close = false;
     RunGuarded(dialogs_, [&] {
         const TApplication* app = App();
-        close = (app && app->Terminated()) || (SettleEdits() && FormCloseQuery());
+        if (app && app->Terminated()) {
+            close = true;
+            return;
+        }
+        close = SettleEdits() && FormCloseQuery();
+        if (close) OfferBackupAtClosing(dm_, dialogs_, *fileDialogs_);
     });
     if (close) event->accept();
     else event->ignore();
@@ -297,6 +319,21 @@ void TLodgera1Form::Obnovenie1Click() {
     RunGuarded(dialogs_, [&] { Restore(dm_, drives_, dialogs_); });
     ShowCurrentData();
 }
+
+void TLodgera1Form::Zalohovaniedopriecinka1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { BackupToFolderCommand(dm_, dialogs_, *fileDialogs_); });
+    backupStatus_->Refresh();
+    ShowCurrentData();
+}
+
+void TLodgera1Form::Obnoveniezpriecinka1Click() {
+    if (!SettleEdits()) return;
+    RunGuarded(dialogs_, [&] { RestoreFromFolderCommand(dm_, drives_, dialogs_, *fileDialogs_); });
+    ShowCurrentData();
+}
+
+void TLodgera1Form::Ponukatzalohu1Click(bool checked) { SetOfferBackupAtClose(checked); }
 
 void TLodgera1Form::Mazaniestarychdat1Click() {
     if (!SettleEdits()) return;

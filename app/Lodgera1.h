@@ -5,9 +5,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 #include "app/Pictures.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
+#include "platform/filedialogs.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +37,8 @@ public:
 
     // The windows the commands show; created after the main window, in start-up order.
     void SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzbyForm* izby);
+    // The folder dialogs of the backups to a folder (Qt's own unless a test gives others).
+    void SetFileDialogs(platform::IFileDialogs& fileDialogs) { fileDialogs_ = &fileDialogs; }
     // The day's window ("Dnes"), created after the reservation window.
     void SetDnesForm(TDnesForm* dnes);
 
@@ -81,6 +86,9 @@ private:
     void Izby1Click();
     void Zalohovanie1Click();
     void Obnovenie1Click();
+    void Zalohovaniedopriecinka1Click();
+    void Obnoveniezpriecinka1Click();
+    void Ponukatzalohu1Click(bool checked);
     void Mazaniestarychdat1Click();
     void Kalibraciatlaciarne1Click();
     void Kalibracnastrana1Click();
@@ -92,6 +100,8 @@ private:
     TDM& dm_;
     platform::IDialogs& dialogs_;
     platform::IDrives& drives_;
+    std::unique_ptr<platform::IFileDialogs> ownFileDialogs_;
+    platform::IFileDialogs* fileDialogs_;
     TImageList imageList1_;
     TImageList imageList2_;
     QToolBar* toolBar_ = nullptr;

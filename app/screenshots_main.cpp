@@ -23,6 +23,7 @@
 #include "frontdesk/Dnes.h"
 #include "dbctrls/StringGrid.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/BackupPictures.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     }
     ok = printing::WritePrintingPictures(folder.toStdString(), hostia, clock) && ok;
     ok = ui::WriteStatisticsPictures(folder.toStdString(), *objects->DM) && ok;
+    ok = ui::WriteBackupPictures(folder.toStdString(), *objects->DM) && ok;  // closes the tables
     app.Terminate();
     return ok ? 0 : 1;
 }

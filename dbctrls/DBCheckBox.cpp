@@ -35,9 +35,9 @@ void TDBCheckBox::ShowField() {
 
 void TDBCheckBox::nextCheckState() {
     db::TField* field = link_.Field();
-    if (!field || !link_.Edit()) return;
+    if (!field || !BeginEdit()) return;
     const bool check = checkState() != Qt::Checked;
-    field->SetAsString((check ? valueChecked_ : valueUnchecked_).toStdString());
+    Change([&] { field->SetAsString((check ? valueChecked_ : valueUnchecked_).toStdString()); });
 }
 
 }  // namespace lodgera::ui

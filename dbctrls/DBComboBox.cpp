@@ -2,20 +2,22 @@
 
 #include <QSignalBlocker>
 
+#include "dbctrls/AccessibleCombo.h"
 #include "dbctrls/FieldControl.h"
 #include "dbctrls/MaskEdit.h"
 
 namespace lodgera::ui {
 
 TDBComboBox::TDBComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent), edit_(new TMaskEdit) {
+    InstallComboAccessibility();
     setEditable(true);
     setLineEdit(edit_);  // keeps the default completer: inline, letter case ignored
     setInsertPolicy(QComboBox::NoInsert);
-    edit_->SetEditGuard([this] { return link_.Edit(); });
+    edit_->SetEditGuard([this] { return BeginEdit(); });
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] { link_.Field()->SetAsString(currentText().toStdString()); };
-    connect(edit_, &QLineEdit::textEdited, this, [this] { link_.Modified(); });
-    connect(this, &QComboBox::activated, this, &TDBComboBox::ItemChosen);
+    connect(edit_, &QLineEdit::textEdited, this, Guarded(dialogs_, [this] { link_.Modified(); }));
+    connect(this, &QComboBox::activated, this, Guarded(dialogs_, this, &TDBComboBox::ItemChosen));
 }
 
 void TDBComboBox::SetItems(const QStringList& items) {
@@ -51,7 +53,7 @@ void TDBComboBox::ShowText(const QString& text) {
 // the text; it is kept only when editing can start.
 void TDBComboBox::ItemChosen(int index) {
     const QString chosen = itemText(index);
-    if (!link_.Edit()) {
+    if (!BeginEdit()) {
         ShowField();
         return;
     }

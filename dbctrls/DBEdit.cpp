@@ -7,9 +7,9 @@ namespace lodgera::ui {
 TDBEdit::TDBEdit(QWidget* parent) : TFieldControl<TMaskEdit>(parent) {
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] { UpdateField(); };
-    SetEditGuard([this] { return link_.Edit(); });
+    SetEditGuard([this] { return BeginEdit(); });
     SetCharFilter([this](QChar c) { return !Field() || IsValidChar(*Field(), c); });
-    connect(this, &QLineEdit::textEdited, this, [this] { link_.Modified(); });
+    connect(this, &QLineEdit::textEdited, this, Guarded(dialogs_, [this] { link_.Modified(); }));
 }
 
 void TDBEdit::ShowField() {

@@ -86,10 +86,10 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 10);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(model_, &TDBGridModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
+    connect(model_, &TDBGridModel::CurrentRowChanged, this, Guarded(dialogs_, this, &TDBGrid::FollowDataSet));
     model_->OnUpdateData = [this] { HandOverEditor(); };
-    connect(model_, &TDBGridModel::StateChanged, this, &TDBGrid::EditingEnded);
-    connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+    connect(model_, &TDBGridModel::StateChanged, this, Guarded(dialogs_, this, &TDBGrid::EditingEnded));
+    connect(model_, &QAbstractItemModel::modelReset, this, Guarded(dialogs_, this, &TDBGrid::ApplyColumnWidths));
     SetOptions(DefaultOptions());
 }
 

@@ -26,6 +26,7 @@
 
 #include "db/datasource.h"
 #include "db/set.h"
+#include "dbctrls/ControlErrors.h"
 #include "dbctrls/DBGridModel.h"
 #include "dbctrls/DeleteQuestion.h"
 #include "platform/dialogs.h"
@@ -45,7 +46,7 @@ enum TDBGridOption {
 };
 using TDBGridOptions = db::TSet<TDBGridOption>;
 
-class TDBGrid : public QTableView {
+class TDBGrid : public QTableView, public TControlErrors {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
@@ -63,9 +64,8 @@ public:
     TDBGridOptions Options() const { return options_; }
     void SetOptions(TDBGridOptions options);
 
-    // The service through which Ctrl+Delete asks and errors of the grid's own commands are
-    // shown; not owned, may be null (then nothing is asked and errors are only logged).
-    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
+    // The dialogs service (SetDialogs) also asks the question of Ctrl+Delete; without one
+    // nothing is asked and errors are only logged.
     const std::string& DeleteQuestion() const { return deleteQuestion_; }
     void SetDeleteQuestion(std::string text) { deleteQuestion_ = std::move(text); }
 
@@ -97,7 +97,6 @@ private:
 
     TDBGridModel* model_;
     TDBGridOptions options_;
-    platform::IDialogs* dialogs_ = nullptr;
     std::string deleteQuestion_ = DeleteRecordQuestion;
     bool following_ = false;  // the view is being moved to the dataset's row
     QPersistentModelIndex editIndex_;  // the cell of the open editor

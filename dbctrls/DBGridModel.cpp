@@ -1,5 +1,7 @@
 #include "dbctrls/DBGridModel.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 #include "db/datalink.h"
@@ -351,7 +353,14 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-        case Qt::AccessibleTextRole: return CellText(index.row(), index.column());
+        case Qt::AccessibleTextRole:
+            // Asked while the view paints: a record that cannot be read shows empty cells.
+            try {
+                return CellText(index.row(), index.column());
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+                return QString();
+            }
         case Qt::TextAlignmentRole: {
             const db::TField* f = ColumnField(index.column());
             if (f && db::IsNumericFieldType(f->DataType())) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

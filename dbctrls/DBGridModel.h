@@ -87,6 +87,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     // Display, edit and accessible text: the field's text as its field object formats it.
+    // A record that cannot be read shows empty cells (the error is logged).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal: the column titles. Vertical: the record indicator of the current row
     // ("▶" browsing, "I" editing, "*" inserting), empty elsewhere.

@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
+#include "dbctrls/AccessibleCombo.h"
 #include "dbctrls/FieldControl.h"
 
 namespace lodgera::ui {
@@ -26,8 +27,9 @@ private:
 }  // namespace
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : TFieldControl<QComboBox>(parent) {
+    InstallComboAccessibility();
     link_.OnDataChange = [this] { ShowField(); };
-    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::ItemChosen);
+    connect(this, &QComboBox::activated, this, Guarded(dialogs_, this, &TDBLookupComboBox::ItemChosen));
 }
 
 void TDBLookupComboBox::SetListSource(db::TDataSource* source) {
@@ -90,28 +92,26 @@ void TDBLookupComboBox::ShowField() {
     else ShowItems({{ShownTextOf(key), key}}, key);
 }
 
+// A list that cannot be read is reported and does not drop down.
 void TDBLookupComboBox::showPopup() {
-    ShowItems(ReadList(), FieldText(link_.Field()));
-    QComboBox::showPopup();
+    if (Change([this] { ShowItems(ReadList(), FieldText(link_.Field())); })) QComboBox::showPopup();
 }
 
 void TDBLookupComboBox::keyPressEvent(QKeyEvent* event) {
     // The keys with which a closed combo box chooses another item choose among the
     // records of the list dataset as they are now.
+    bool choosing = false;
     switch (event->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End:
-            if (!(event->modifiers() & Qt::AltModifier)) ShowItems(ReadList(), FieldText(link_.Field()));
-            break;
-        default:
-            if (!event->text().isEmpty() && event->text().at(0).isLetterOrNumber())
-                ShowItems(ReadList(), FieldText(link_.Field()));
-            break;
+        case Qt::Key_End: choosing = !(event->modifiers() & Qt::AltModifier); break;
+        default: choosing = !event->text().isEmpty() && event->text().at(0).isLetterOrNumber(); break;
     }
+    // A list that cannot be read is reported, and the key chooses nothing.
+    if (choosing && !Change([this] { ShowItems(ReadList(), FieldText(link_.Field())); })) return;
     QComboBox::keyPressEvent(event);
 }
 
@@ -122,13 +122,10 @@ void TDBLookupComboBox::ItemChosen(int index) {
     const QString key = itemData(index).toString();
     db::TField* field = link_.Field();
     if (!field || key == FieldText(field)) return;
-    try {
+    Change([&] {
         if (link_.Edit()) field->SetAsString(key.toStdString());
         else ShowField();
-    } catch (...) {
-        ShowField();
-        throw;
-    }
+    });
 }
 
 }  // namespace lodgera::ui

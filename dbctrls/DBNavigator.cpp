@@ -53,7 +53,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
         button->setAutoRaise(false);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const auto which = static_cast<TNavigateBtn>(b);
-        connect(button, &QToolButton::clicked, this, [this, which] { RunReported(dialogs_, [this, which] { BtnClick(which); }); });
+        connect(button, &QToolButton::clicked, this, Guarded(dialogs_, [this, which] { BtnClick(which); }));
         buttons_[static_cast<std::size_t>(b)] = button;
         visible_.Include(which);
     }

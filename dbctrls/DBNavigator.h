@@ -18,6 +18,7 @@
 
 #include "db/datasource.h"
 #include "db/set.h"
+#include "dbctrls/ControlErrors.h"
 #include "platform/dialogs.h"
 
 namespace lodgera::ui {
@@ -25,7 +26,7 @@ namespace lodgera::ui {
 enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
 using TNavigateButtons = db::TSet<TNavigateBtn>;
 
-class TDBNavigator : public QWidget {
+class TDBNavigator : public QWidget, public TControlErrors {
     Q_OBJECT
 public:
     explicit TDBNavigator(QWidget* parent = nullptr);
@@ -45,7 +46,6 @@ public:
     // button's error (a refused value at post, a locked record) is shown through it too
     // (without a service only logged).
     bool ConfirmDelete = true;
-    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
 
     QToolButton* Button(TNavigateBtn button) const { return buttons_[button]; }
     // What a click on the button does (whether or not it is enabled); raises its errors.
@@ -65,7 +65,6 @@ private:
     std::array<QToolButton*, nbRefresh + 1> buttons_{};
     TNavigateButtons visible_;
     Qt::Orientation orientation_ = Qt::Horizontal;
-    platform::IDialogs* dialogs_ = nullptr;
 };
 
 }  // namespace lodgera::ui

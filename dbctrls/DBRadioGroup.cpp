@@ -10,7 +10,7 @@ namespace lodgera::ui {
 
 TDBRadioGroup::TDBRadioGroup(QWidget* parent) : TFieldControl<QGroupBox>(parent), grid_(new QGridLayout(this)) {
     link_.OnDataChange = [this] { ShowField(); };
-    connect(&buttons_, &QButtonGroup::idClicked, this, &TDBRadioGroup::ButtonChosen);
+    connect(&buttons_, &QButtonGroup::idClicked, this, Guarded(dialogs_, this, &TDBRadioGroup::ButtonChosen));
 }
 
 void TDBRadioGroup::SetItems(const QStringList& captions) {
@@ -74,13 +74,10 @@ void TDBRadioGroup::ShowField() {
 void TDBRadioGroup::ButtonChosen(int index) {
     db::TField* field = link_.Field();
     const QString value = ValueOf(index);
-    try {
+    Change([&] {
         if (field && FieldText(field) != value && link_.Edit()) field->SetAsString(value.toStdString());
         else ShowField();
-    } catch (...) {
-        ShowField();
-        throw;
-    }
+    });
 }
 
 }  // namespace lodgera::ui

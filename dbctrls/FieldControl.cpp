@@ -38,18 +38,9 @@ void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& eve
                 combo->lineEdit()->selectAll();
         });
     };
-    if (dialogs) {
-        if (!RunGuarded(*dialogs, [&link] { link.UpdateRecord(); })) {
-            focusBack();
-            return;
-        }
-    } else {
-        try {
-            link.UpdateRecord();
-        } catch (...) {
-            focusBack();
-            throw;
-        }
+    if (!RunGuarded(dialogs, [&link] { link.UpdateRecord(); })) {
+        focusBack();
+        return;
     }
     link.Reset();
 }

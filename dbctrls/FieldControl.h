@@ -4,12 +4,15 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 #include "db/datasource.h"
 #include "db/field.h"
+#include "dbctrls/ControlErrors.h"
 #include "dbctrls/FieldDataLink.h"
 #include "dbctrls/FieldInput.h"
 #include "platform/dialogs.h"
+#include "platform/qt/guarded.h"
 
 class QFocusEvent;
 class QWidget;
@@ -17,9 +20,9 @@ class QWidget;
 namespace lodgera::ui {
 
 // A field control: the Qt widget Base bound through its link to one field of the current
-// record of a data source.
+// record of a data source. Its errors are reported as TControlErrors says.
 template <class Base>
-class TFieldControl : public Base {
+class TFieldControl : public Base, public TControlErrors {
 public:
     using Base::Base;
 
@@ -34,13 +37,24 @@ public:
     bool ReadOnly() const { return link_.ReadOnly; }
     void SetReadOnly(bool readOnly) { link_.ReadOnly = readOnly; }
 
-    // The service that shows a value refused when the control is left; not owned. Without
-    // one the refusal is raised to the application's last resort.
-    void SetDialogs(platform::IDialogs* dialogs) { dialogs_ = dialogs; }
-
 protected:
+    // Runs a change the user asked for (f); an error it raises is reported and the field's
+    // value shown again. True when f ran to its end.
+    template <class F>
+    bool Change(F&& f) noexcept {
+        if (RunGuarded(dialogs_, std::forward<F>(f))) return true;
+        RunGuarded(dialogs_, [this] { link_.Reset(); });
+        return false;
+    }
+    // Starts editing before a change (the edit guard of typing); false when editing cannot
+    // start, or failed (reported).
+    bool BeginEdit() noexcept {
+        bool editing = false;
+        Change([&] { editing = link_.Edit(); });
+        return editing;
+    }
+
     TFieldDataLink link_;
-    platform::IDialogs* dialogs_ = nullptr;
 };
 
 // The field's text; empty for no field.
@@ -52,8 +66,8 @@ bool IsTextField(const db::TField& field);
 // when the focus goes to another control of the program (not to a menu or another
 // window, nor to a button pressed with the mouse, whose command settles the value), and
 // then shows the field's value as stored. A value the field refuses is shown through
-// `dialogs` (without one: raised from here), the typed text stays, and the focus is given
-// back to the control (its text selected).
+// `dialogs` (without one: logged), the typed text stays, and the focus is given back to
+// the control (its text selected).
 void UpdateOnExit(TFieldDataLink& link, QWidget& control, const QFocusEvent& event, platform::IDialogs* dialogs);
 
 }  // namespace lodgera::ui

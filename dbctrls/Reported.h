@@ -2,9 +2,6 @@
 // which run inside Qt's event delivery and so must not let an error pass on.
 #pragma once
 
-#include <QtGlobal>
-
-#include <exception>
 #include <utility>
 
 #include "platform/dialogs.h"
@@ -16,16 +13,7 @@ namespace lodgera::ui {
 // the control has no dialogs service. True when f ran to its end.
 template <class F>
 bool RunReported(platform::IDialogs* dialogs, F&& f) noexcept {
-    if (dialogs) return RunGuarded(*dialogs, std::forward<F>(f));
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const std::exception& e) {
-        qWarning("%s", e.what());
-    } catch (...) {
-        qWarning("Neočakávaná chyba.");
-    }
-    return false;
+    return RunGuarded(dialogs, std::forward<F>(f));
 }
 
 }  // namespace lodgera::ui

@@ -38,7 +38,10 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        return isValid() && (t == QAccessible::Name || t == QAccessible::Value) ? grid_->Cells(col_, row_) : QString();
+        if (!isValid()) return {};
+        if (t == QAccessible::Name || t == QAccessible::Value) return grid_->Cells(col_, row_);
+        if (t == QAccessible::Description && grid_->CellDescription) return grid_->CellDescription(col_, row_);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}  // no editing
     QRect rect() const override {
@@ -228,7 +231,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     model_.Resize(5, 5);
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
-    connect(&model_, &TStringGridModel::dataChanged, this, [this] { viewport()->update(); });
+    connect(&model_, &TStringGridModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 TStringGrid::~TStringGrid() = default;

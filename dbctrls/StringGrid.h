@@ -15,13 +15,15 @@
 //    moves the current cell and the selection); MouseToCell tells the cell under a pixel.
 //
 // Accessibility: the grid answers as a table whose cells carry their texts (fixed cells as
-// row and column headers), so screen readers can read the calendar.
+// row and column headers), so screen readers can read the calendar; a cell's description is
+// what the window's CellDescription hook says its place stands for (empty without one).
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -106,6 +108,9 @@ public:
     bool ColSizing = false;         // the user may drag column lines in the fixed rows
     bool FixedGridLines = true;     // lines between fixed cells
     bool GridLines = true;          // lines between normal cells
+
+    // --- Accessibility: the description of a cell, from its column and row.
+    std::function<QString(int col, int row)> CellDescription;
 
     // --- Current cell and selection. The current cell is a corner of the selection; both
     // stay within the normal (non-fixed) cells. Initially the first normal cell.

@@ -104,7 +104,7 @@ void TDnesForm::CreateTop() {
     bold.setBold(true);
     labelDen_->setFont(bold);
     labelDen_->setMinimumWidth(60);
-    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
+    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("K&oniec"), this), "BitBtnKoniec");
 
     connect(bitBtnPred_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnPredClick));
     connect(bitBtnDalsi_, &QToolButton::clicked, this, Guarded(dialogs_, this, &TDnesForm::BitBtnDalsiClick));
@@ -145,11 +145,12 @@ QTableView* TDnesForm::CreateList(TList list, const char* name, TDayListModel* m
         if (widths[c] > 0) view->setColumnWidth(c, widths[c]);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     title->setBuddy(view);
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] { ListChosen(list); });
-    connect(view, &QTableView::customContextMenuRequested, this, [this, view](const QPoint& at) {
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            Guarded(dialogs_, [this, list] { ListChosen(list); }));
+    connect(view, &QTableView::customContextMenuRequested, this, Guarded(dialogs_, [this, view](const QPoint& at) {
         if (!view->indexAt(at).isValid()) return;
         popupDnes_->popup(view->viewport()->mapToGlobal(at));
-    });
+    }));
     connect(view, &QTableView::doubleClicked, this, Guarded(dialogs_, this, &TDnesForm::Vkalendari1Click));
     views_[list] = view;
 

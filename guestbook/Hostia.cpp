@@ -6,11 +6,13 @@
 
 #include "app/GuestStayRules.h"
 #include "app/LodgeraDM.h"
+#include "dbctrls/ControlErrors.h"
 #include "platform/qt/qt_filedialogs.h"
 #include "printing/HostiaPrinting.h"
 #include "dbctrls/DBEdit.h"
 #include "guestbook/GuestFilters.h"
 #include "guestbook/QuickLookup.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -43,13 +45,14 @@ THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipbo
     CreateFilterPanel();
     resize(676, 444);
     setWindowState(Qt::WindowMaximized);
+    SetControlDialogs(*this, dialogs_);
 }
 
 THostiaForm::~THostiaForm() = default;
 
 void THostiaForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) RunGuarded(dialogs_, [this] { FormShow(); });
 }
 
 // The stays that arrived on or after the first day of the month that held the day ten

@@ -5,7 +5,7 @@
 //
 // The window keeps no guest data of its own: every command works on DM.THostia and its
 // current record. Showing it (FormShow) sets the default filter from the clock and opens
-// the table. Failures of the commands propagate to the application's error box.
+// the table. Failures of the commands are shown in the error box of the dialogs service.
 #pragma once
 
 #include <array>

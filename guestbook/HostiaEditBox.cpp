@@ -13,6 +13,7 @@
 #include "dbctrls/DBEdit.h"
 #include "dbctrls/MaskEdit.h"
 #include "guestbook/Hostia.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -31,13 +32,13 @@ QLabel* Label(QWidget* owner, const QString& caption, QWidget* input) {
     return label;
 }
 
-// The look-up button beside an input.
-QToolButton* LookupButton(QWidget* owner, const char* name) {
+// The look-up button beside an input; its hint and name say what it looks up by.
+QToolButton* LookupButton(QWidget* owner, const char* name, const QString& hint) {
     auto* button = new QToolButton(owner);
     button->setObjectName(name);
     button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Hľadaj hosťa"));
-    button->setAccessibleName(QStringLiteral("Hľadaj hosťa"));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setFixedSize(21, 21);
     return button;
 }
@@ -81,7 +82,7 @@ void THostiaForm::CreateEditBox() {
 
     DBePRIEZVISKO = AddDBEdit("DBePRIEZVISKO", "PRIEZVISKO", true);
     put(0, 0, QStringLiteral("Priezvisko"), DBePRIEZVISKO);
-    QToolButton* spPRIEZVISKO = LookupButton(gbHostia, "spPRIEZVISKO");
+    QToolButton* spPRIEZVISKO = LookupButton(gbHostia, "spPRIEZVISKO", QStringLiteral("Hľadaj hosťa podľa priezviska"));
     grid->addWidget(spPRIEZVISKO, 0, 2);
 
     put(1, 0, QStringLiteral("Meno"), AddDBEdit("DBeMENO", "MENO", false));
@@ -92,14 +93,14 @@ void THostiaForm::CreateEditBox() {
     DBeD_NAR->SetEditMask(kDateMask);
     DBeD_NAR->setMaxLength(kDateLength);
     put(2, 0, QStringLiteral("Dátum nar."), DBeD_NAR);
-    QToolButton* spD_NAR = LookupButton(gbHostia, "spD_NAR");
+    QToolButton* spD_NAR = LookupButton(gbHostia, "spD_NAR", QStringLiteral("Hľadaj hosťa podľa dátumu narodenia"));
     grid->addWidget(spD_NAR, 2, 2);
     put(2, 3, QStringLiteral("Mesto"), AddDBEdit("DBeMESTO", "MESTO", true));
     put(2, 5, QStringLiteral("Dátum odchodu"), AddDBEdit("DBeD_DO", "D_DO", false));
 
     DBeOP = AddDBEdit("DBeOP", "OP", true);
     put(3, 0, QStringLiteral("č.OP/Pasu"), DBeOP);
-    QToolButton* spOP = LookupButton(gbHostia, "spOP");
+    QToolButton* spOP = LookupButton(gbHostia, "spOP", QStringLiteral("Hľadaj hosťa podľa č.OP/Pasu"));
     grid->addWidget(spOP, 3, 2);
     DBcbSTAT = new TDBComboBox(gbHostia);
     DBcbSTAT->setObjectName("DBcbSTAT");
@@ -117,12 +118,12 @@ void THostiaForm::CreateEditBox() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(AddButton(gbHostia, "BitBtnZapis", QStringLiteral("&Zapíš"), &THostiaForm::BitBtnZapisClick));
-    BitBtnNezapis = AddButton(gbHostia, "BitBtnNezapis", QStringLiteral("&Nezapíš"), &THostiaForm::BitBtnNezapisClick);
+    BitBtnNezapis = AddButton(gbHostia, "BitBtnNezapis", QStringLiteral("N&ezapíš"), &THostiaForm::BitBtnNezapisClick);
     buttons->addWidget(BitBtnNezapis);
     grid->addLayout(buttons, 7, 0, 1, 7);
 
     for (QToolButton* button : {spPRIEZVISKO, spD_NAR, spOP}) {
-        connect(button, &QToolButton::clicked, this, &THostiaForm::spPRIEZVISKOClick);
+        connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, &THostiaForm::spPRIEZVISKOClick));
     }
 }
 
@@ -160,7 +161,7 @@ void THostiaForm::CreateFilterPanel() {
     auto* btnFilter = new QPushButton(QStringLiteral("Filtruj!"), FilterPanel1);
     btnFilter->setObjectName("btnFilter");
     btnFilter->setAutoDefault(false);
-    connect(btnFilter, &QPushButton::clicked, this, &THostiaForm::btnFilterClick);
+    connect(btnFilter, &QPushButton::clicked, this, Guarded(dialogs_, this, &THostiaForm::btnFilterClick));
     // Enter in any input of the panel presses "Filtruj!".
     for (TMaskEdit* input : {fePRIEZVISKO, feD_NAR, feOP, feMESTO, feD_OD, feD_DO})
         connect(input, &QLineEdit::returnPressed, btnFilter, &QPushButton::click);

@@ -20,6 +20,7 @@
 #include "app/Pictures.h"
 #include "dbctrls/DBGrid.h"
 #include "guestbook/Hostia.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
 
 namespace lodgera::ui {
@@ -40,7 +41,7 @@ QToolButton* THostiaForm::AddToolButton(const char* name, const QString& hint, c
     button->setAccessibleName(hint);
     button->setIcon(icon);
     button->setAutoRaise(true);
-    connect(button, &QToolButton::clicked, this, handler);
+    connect(button, &QToolButton::clicked, this, Guarded(dialogs_, this, handler));
     toolBar_->addWidget(button);
     return button;
 }
@@ -51,7 +52,7 @@ QPushButton* THostiaForm::AddButton(QWidget* owner, const char* name, const QStr
     button->setObjectName(name);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, handler);
+    connect(button, &QPushButton::clicked, this, Guarded(dialogs_, this, handler));
     return button;
 }
 
@@ -90,7 +91,7 @@ void THostiaForm::CreatePopupMenu(const TImageList& images) {
     const auto add = [&](QMenu* menu, const char* name, const QString& caption, void (THostiaForm::*handler)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(dialogs_, this, handler));
         return action;
     };
     add(popupHostia, "mnuCopy", QStringLiteral("Kópia"), &THostiaForm::mnuCopyClick)->setIcon(images.Icon(3));
@@ -102,7 +103,7 @@ void THostiaForm::CreatePopupMenu(const TImageList& images) {
     add(popupHostia, "mnuToClipboard", QStringLiteral("Do schránky"), &THostiaForm::mnuToClipboardClick)
         ->setIcon(images.Icon(6));
     connect(DBgHostia, &TDBGrid::ContextMenuRequested, popupHostia,
-            [this](const QPoint& at) { popupHostia->popup(at); });
+            Guarded(dialogs_, [this](const QPoint& at) { popupHostia->popup(at); }));
 }
 
 void THostiaForm::CreateButtonColumn() {
@@ -114,8 +115,8 @@ void THostiaForm::CreateButtonColumn() {
     column->addWidget(AddButton(buttonColumn_, "BitBtnNovy", QStringLiteral("&Nový"), &THostiaForm::tbNovyClick));
     column->addWidget(AddButton(buttonColumn_, "BitBtnFilter", QStringLiteral("&Filter"), &THostiaForm::BitBtnFilterClick));
     column->addWidget(AddButton(buttonColumn_, "BitBtnTlac", QStringLiteral("&Tlač"), &THostiaForm::tbTlacClick));
-    column->addWidget(AddButton(buttonColumn_, "BitBtnSum", QStringLiteral("&Sumár"), &THostiaForm::BitBtnSumClick));
-    column->addWidget(AddButton(buttonColumn_, "BitBtnKoniec", QStringLiteral("&Koniec"), &THostiaForm::tbKoniecClick));
+    column->addWidget(AddButton(buttonColumn_, "BitBtnSum", QStringLiteral("S&umár"), &THostiaForm::BitBtnSumClick));
+    column->addWidget(AddButton(buttonColumn_, "BitBtnKoniec", QStringLiteral("K&oniec"), &THostiaForm::tbKoniecClick));
     column->addStretch(1);
 
     auto* left = new QVBoxLayout;
@@ -134,7 +135,7 @@ void THostiaForm::CreateButtonColumn() {
     root->addWidget(toolBar_);
     root->addLayout(body, 1);
 
-    // "&Nezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
+    // "N&ezapíš" is the window's cancel button: Esc presses it (on an open drop-down list
     // it only closes the list).
     KeepEscapeForPopups();
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);

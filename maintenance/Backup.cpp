@@ -4,6 +4,7 @@
 #include "maintenance/BackupSet.h"
 #include "maintenance/FileCount.h"
 #include "maintenance/LastBackup.h"
+#include "maintenance/TableCopy.h"
 
 namespace lodgera::ui {
 
@@ -25,7 +26,12 @@ int CopyBackupSet(TDM& dm, platform::IDrives& drives, char letter) {
     const std::string folder = TablesFolder(dm);
     int copied = 0;
     for (const char* name : BackupFiles) {
-        if (drives.CopyFile(folder + name, std::string(1, letter) + ":\\" + name)) ++copied;
+        const std::optional<std::string> target = drives.Resolve(std::string(1, letter) + ":\\" + name);
+        if (!target) continue;
+        const bool isTable = std::string_view(name).ends_with(".DBF");
+        const TFileCopy copy = isTable ? CopyTableUnderLocks(drives.Files(), folder + name, *target)
+                                       : CopyIndexUnderLocks(drives.Files(), folder + name, *target);
+        if (copy.Complete) ++copied;
     }
     return copied;
 }

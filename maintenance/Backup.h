@@ -25,7 +25,8 @@ inline constexpr const char* NoRemovableDriveMessage =
 std::optional<int> Backup(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs);
 
 // Closes every table and copies the backup set into the root of the drive, replacing the
-// files there; answers the number of complete copies (0 to 4).
+// files there, each under the locks of the tables' other users (maintenance/TableCopy.h);
+// answers the number of complete copies (0 to 4).
 int CopyBackupSet(TDM& dm, platform::IDrives& drives, char letter);
 
 // The question for a drive: its first line as above, then the label and folder.

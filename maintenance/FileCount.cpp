@@ -23,6 +23,11 @@ std::string SavedFilesMessage(int count, char letter) {
            letter;
 }
 
+std::string SavedToFolderMessage(int count, const std::string& folder) {
+    return Counted(count, {"súbor bol uložený", "súbory boli uložené", "súborov bolo uložených"}) +
+           " do priečinka " + folder;
+}
+
 std::string RestoredFilesMessage(int count) {
     return Counted(count, {"súbor bol obnovený", "súbory boli obnovené", "súborov bolo obnovených"}) +
            " zo zálohy";

@@ -133,8 +133,29 @@ std::string RestoreMessage(const TRestoreResult& result, const std::string& driv
     return message;
 }
 
+std::optional<std::string> ChooseRestoreDrive(platform::IDrives& drives, platform::IDialogs& dialogs) {
+    constexpr const char* caption = "Obnovenie zo zálohy";
+    std::vector<platform::TDriveInfo> removable;
+    for (platform::TDriveInfo& d : drives.Drives())
+        if (d.Type == platform::TDriveType::Removable) removable.push_back(std::move(d));
+    if (!removable.empty()) {
+        platform::TChoiceList list;
+        list.Columns = {"Disk", "Názov", "Priečinok"};
+        for (const platform::TDriveInfo& d : removable) {
+            std::string folder = d.Folder;
+            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            list.Rows.push_back({std::string(1, d.Letter) + ":", d.Label, folder});
+        }
+        list.Rows.push_back({OtherDriveRow, "", "zadať písmeno disku"});
+        const std::optional<std::size_t> row = dialogs.ChooseRow(caption, "Disk so zálohou:", list, "Obnoviť");
+        if (!row) return std::nullopt;
+        if (*row < removable.size()) return std::string(1, removable[*row].Letter);
+    }
+    return dialogs.InputQuery(caption, "Disk:", "A");
+}
+
 void Restore(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs) {
-    const std::optional<std::string> drive = dialogs.InputQuery("Obnovenie zo zálohy", "Disk:", "A");
+    const std::optional<std::string> drive = ChooseRestoreDrive(drives, dialogs);
     if (!drive) return;
     dm.CloseAllTables();
     const TRestoreResult result = RestoreBackupSet(dm, drives, *drive);

@@ -1,6 +1,7 @@
 // Restore of the tables from a backup on a removable drive.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -27,8 +28,16 @@ struct TRestoreResult {
     std::string TableInUse;      // with TableInUse: the table's file name
 };
 
-// Asks for the drive ("Obnovenie zo zálohy", "Disk:", initial "A"); cancelled: nothing
-// happens. Otherwise closes every table, restores from the drive (RestoreBackupSet),
+// The last row of the list of drives: a letter typed instead.
+inline constexpr const char* OtherDriveRow = "Iný…";
+
+// The drive to restore from: with removable drives present, a list of them ("Obnovenie
+// zo zálohy", "Disk so zálohou:"; letter, label, folder) and a last row OtherDriveRow;
+// that row, or no removable drive, asks for the letter ("Disk:", initial "A"). The
+// letter chosen or the text typed; nullopt when cancelled.
+std::optional<std::string> ChooseRestoreDrive(platform::IDrives& drives, platform::IDialogs& dialogs);
+
+// Asks for the drive (ChooseRestoreDrive); cancelled: nothing happens. Otherwise closes every table, restores from the drive (RestoreBackupSet),
 // shows RestoreMessage, and then, when the reservations' files were among those replaced,
 // checks the reservations' index against its table and rebuilds it when it does not match.
 void Restore(TDM& dm, platform::IDrives& drives, platform::IDialogs& dialogs);

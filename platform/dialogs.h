@@ -4,8 +4,10 @@
 // (platform/qt), tests a TFakeDialogs that records every question and answers from a script.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lodgera::platform {
 
@@ -23,6 +25,12 @@ enum TMsgDlgBtn : unsigned {
 };
 using TMsgDlgButtons = unsigned;
 
+// The rows of a list to choose one from: a caption per column, the cells of each row.
+struct TChoiceList {
+    std::vector<std::string> Columns;
+    std::vector<std::vector<std::string>> Rows;
+};
+
 // What the user answered; mrNone when the box was closed without a button.
 enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
 
@@ -37,6 +45,10 @@ public:
                                                   const std::string& initial) = 0;
     // An information box with one OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A list with a prompt above it, the first row chosen at the start, an OK button of
+    // the given caption and Cancel: the index of the row chosen, nullopt when cancelled.
+    virtual std::optional<std::size_t> ChooseRow(const std::string& caption, const std::string& prompt,
+                                                 const TChoiceList& list, const std::string& okCaption) = 0;
 };
 
 }  // namespace lodgera::platform

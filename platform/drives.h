@@ -57,6 +57,8 @@ public:
     // Copies a file over any file at the target (see CopyFileComplete, platform/filecopy.h):
     // true only when the target then holds the complete source.
     bool CopyFile(const std::string& from, const std::string& to);
+    // The file system the file operations go through (for copies made otherwise).
+    IFileSystem& Files() { return FileSystem(); }
 
 protected:
     // The file system the file operations use.

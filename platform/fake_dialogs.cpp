@@ -24,4 +24,13 @@ void TFakeDialogs::ShowMessage(const std::string& text) {
     calls_.push_back({TKind::ShowMessage, text, {}, TMsgDlgType::Information, mbOK, {}});
 }
 
+std::optional<std::size_t> TFakeDialogs::ChooseRow(const std::string& caption, const std::string& prompt,
+                                                   const TChoiceList& list, const std::string& okCaption) {
+    calls_.push_back({TKind::ChooseRow, prompt, caption, TMsgDlgType::Custom, mbOK | mbCancel, okCaption, list});
+    if (choices_.empty()) return std::nullopt;
+    const std::optional<std::size_t> row = choices_.front();
+    choices_.pop_front();
+    return row;
+}
+
 }  // namespace lodgera::platform

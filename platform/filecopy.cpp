@@ -65,14 +65,23 @@ bool CopyFileComplete(IFileSystem& fs, const std::string& from, const std::strin
         if (!targetGuard) return false;
     }
 
+    std::vector<char> buffer(ChunkSize), check(ChunkSize);
+    return WriteFileComplete(
+        fs, to, [&](IFile& copy) { return Transfer(*source, copy, buffer); },
+        [&](IFile& copy) { return SameContent(*source, copy, buffer, check); });
+}
+
+bool WriteFileComplete(IFileSystem& fs, const std::string& to, const std::function<bool(IFile&)>& fill,
+                       const std::function<bool(IFile&)>& verify) {
     const std::string temporary = to + ".~cp";
     bool complete = false;
-    {
+    try {
         std::unique_ptr<IFile> copy = TryOpen(fs, temporary, TFileAccess::ReadWrite, TFileShare::DenyWrite, true);
         if (!copy) return false;
-        std::vector<char> buffer(ChunkSize), check(ChunkSize);
-        complete = copy->Truncate(0) && Transfer(*source, *copy, buffer) && copy->Sync() &&
-                   SameContent(*source, *copy, buffer, check);
+        complete = copy->Truncate(0) && fill(*copy) && copy->Sync() && verify(*copy);
+    } catch (...) {
+        fs.Remove(temporary);
+        throw;
     }
     if (!complete || !fs.Rename(temporary, to)) {
         fs.Remove(temporary);

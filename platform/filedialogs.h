@@ -1,4 +1,4 @@
-// The file dialogs service: choosing a file to open or to save.
+// The file dialogs service: choosing a file to open or to save, or a folder.
 //
 // Windows receive an IFileDialogs by injection; the program uses the Qt implementation
 // (platform/qt), tests a TFakeFileDialogs that records every question and answers from a
@@ -18,13 +18,16 @@ public:
     // filter: "Description (*.ext)"; nullopt when cancelled.
     virtual std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter) = 0;
     virtual std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter) = 0;
+    // An existing folder, the dialog starting in `initial` (empty: the system's choice).
+    virtual std::optional<std::string> ExistingFolder(const std::string& caption, const std::string& initial) = 0;
 };
 
 class TFakeFileDialogs final : public IFileDialogs {
 public:
     struct TCall {
         bool Save;
-        std::string Caption, Filter;
+        std::string Caption, Filter;  // Filter: the initial folder of a folder dialog
+        bool Folder = false;
     };
     // Replies are consumed in order; with none queued a dialog is cancelled.
     void QueueFileName(std::optional<std::string> name) { names_.push_back(std::move(name)); }
@@ -35,6 +38,9 @@ public:
     }
     std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter) override {
         return Answer({true, caption, filter});
+    }
+    std::optional<std::string> ExistingFolder(const std::string& caption, const std::string& initial) override {
+        return Answer({false, caption, initial, true});
     }
 
 private:

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include "app/LodgeraDM.h"
+#include "dbctrls/ControlErrors.h"
+#include "platform/convert.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
 
@@ -64,11 +66,12 @@ TReserveForm::TReserveForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent
     CreateTop();
     CreateGrid();
     CreateBottom();
-    // Escape presses "&Koniec" wherever the focus is in the window (on an open drop-down
+    // Escape presses "K&oniec" wherever the focus is in the window (on an open drop-down
     // list it only closes the list).
     KeepEscapeForPopups();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, bitBtnKoniec_, &QPushButton::click);
+    SetControlDialogs(*this, dialogs_);
 }
 
 TReserveForm::~TReserveForm() = default;
@@ -86,14 +89,14 @@ void TReserveForm::CreateTop() {
     // chooses nothing, not even an item's text confirmed with Enter or by leaving the box.
     cbObdobie_->setCompleter(nullptr);
     disconnect(cbObdobie_->lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
-    connect(cbObdobie_, &QComboBox::activated, this, &TReserveForm::cbObdobieChange);
+    connect(cbObdobie_, &QComboBox::activated, this, Guarded(dialogs_, this, &TReserveForm::cbObdobieChange));
 
     label2_ = BoldLabel(QStringLiteral("Rezervácia"), "Label2", this);
     labelOD_ = Named(new QLabel(QStringLiteral("OD"), this), "LabelOD");
     labelDO_ = Named(new QLabel(QStringLiteral("DO"), this), "LabelDO");
     labelIZBA_ = Named(new QLabel(QStringLiteral("č.Izby"), this), "LabelIZBA");
     labelKapacita_ = Named(new QLabel(QStringLiteral("Kapacita"), this), "LabelKapacita");
-    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("&Koniec"), this), "BitBtnKoniec");
+    bitBtnKoniec_ = Named(new QPushButton(QStringLiteral("K&oniec"), this), "BitBtnKoniec");
     connect(bitBtnKoniec_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnKoniecClick));
 
     row->addWidget(label1_);
@@ -122,10 +125,19 @@ void TReserveForm::CreateGrid() {
     grid_->ColSizing = true;
     grid_->setMaximumWidth(720);
     grid_->setAccessibleName(QStringLiteral("Rezervácie"));
+    // Besides its letter, a reader hears the room and the day a cell stands for.
+    grid_->CellDescription = [this](int col, int row) {
+        QStringList place;
+        if (row >= grid_->FixedRows() && !grid_->Cells(0, row).isEmpty())
+            place << QStringLiteral("Izba ") + grid_->Cells(0, row).trimmed();
+        if (col >= grid_->FixedCols() && periodMonth_ != 0)
+            place << QString::fromStdString(platform::DateToStr(ColToDate(col)));
+        return place.join(QStringLiteral(", "));
+    };
     grid_->viewport()->installEventFilter(this);  // cell hints
-    connect(grid_, &TStringGrid::DrawCell, this, &TReserveForm::GridDrawCell);
+    connect(grid_, &TStringGrid::DrawCell, this, Guarded(dialogs_, this, &TReserveForm::GridDrawCell));
     connect(grid_, &TStringGrid::MouseDown, this, Guarded(dialogs_, this, &TReserveForm::GridMouseDown));
-    connect(grid_, &TStringGrid::MouseUp, this, &TReserveForm::GridMouseUp);
+    connect(grid_, &TStringGrid::MouseUp, this, Guarded(dialogs_, this, &TReserveForm::GridMouseUp));
     static_cast<QVBoxLayout*>(layout())->addWidget(grid_, 1);
 }
 
@@ -137,7 +149,7 @@ void TReserveForm::CreateBottom() {
     auto addItem = [this](const char* name, const QString& caption, void (TReserveForm::*handler)()) {
         QAction* action = popupReserve_->addAction(caption);
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(dialogs_, this, handler));
     };
     addItem("DalsiaIzba1", QStringLiteral("Ďalšia izba"), &TReserveForm::DalsiaIzba1Click);
     addItem("Zmaz1", QStringLiteral("Zmaž"), &TReserveForm::BitBtnZmazClick);
@@ -149,11 +161,11 @@ void TReserveForm::CreateBottom() {
 
     auto* buttons = new QHBoxLayout;
     bitBtnNova_ = Named(new QPushButton(QStringLiteral("&Nová"), this), "BitBtnNova");
-    bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("&Zmaž"), this), "BitBtnZmaz");
+    bitBtnZmaz_ = Named(new QPushButton(QStringLiteral("Z&maž"), this), "BitBtnZmaz");
     bitBtnTlac_ = Named(new QPushButton(QStringLiteral("&Tlač"), this), "BitBtnTlac");
     bitBtnTlac_->setEnabled(false);  // a placeholder without an action
     connect(bitBtnNova_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNovaClick));
-    connect(bitBtnZmaz_, &QPushButton::clicked, this, &TReserveForm::BitBtnZmazClick);
+    connect(bitBtnZmaz_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnZmazClick));
     for (QPushButton* b : {bitBtnNova_, bitBtnZmaz_, bitBtnTlac_}) buttons->addWidget(b);
     left->addLayout(buttons);
 
@@ -167,7 +179,7 @@ void TReserveForm::CreateBottom() {
 
 void TReserveForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) RunGuarded(dialogs_, [this] { FormShow(); });
 }
 
 // Every showing: the room column from the rooms table; the first time also the period
@@ -207,14 +219,16 @@ void TReserveForm::closeEvent(QCloseEvent* event) {
 bool TReserveForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        ShowCellHint(help->pos(), help->globalPos());
+        RunGuarded(dialogs_, [&] { ShowCellHint(help->pos(), help->globalPos()); });
         return true;
     }
     if (watched == dbeCENA_) {
         if (event->type() == QEvent::MouseMove) {
-            DBeCENAMouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            RunGuarded(dialogs_, [&] { DBeCENAMouseMove(at); });
         } else if (event->type() == QEvent::MouseButtonPress) {
-            DBeCENAMouseDown(static_cast<QMouseEvent*>(event)->button());
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            RunGuarded(dialogs_, [&] { DBeCENAMouseDown(button); });
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -85,7 +85,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Closing ("&Koniec", Esc) asks about a pending edit first; Cancel keeps the window open.
+    // Closing ("K&oniec", Esc) asks about a pending edit first; Cancel keeps the window open.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -58,8 +58,9 @@ QWidget* TReserveForm::CreateReserveList() {
     list->SetDataSource(&dm_.DSReserve);
     list->setMinimumWidth(200);
     list->setAccessibleName(QStringLiteral("Rezervácie obdobia"));
-    connect(list, &TDBGrid::DoubleClicked, this, &TReserveForm::DBGridReserveDblClick);
-    connect(list, &TDBGrid::ContextMenuRequested, this, [this](const QPoint& at) { popupReserve_->popup(at); });
+    connect(list, &TDBGrid::DoubleClicked, this, Guarded(dialogs_, this, &TReserveForm::DBGridReserveDblClick));
+    connect(list, &TDBGrid::ContextMenuRequested, this,
+            Guarded(dialogs_, [this](const QPoint& at) { popupReserve_->popup(at); }));
     return list;
 }
 
@@ -103,6 +104,7 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     // The customer.
     auto* customer = new QGroupBox(QStringLiteral("Zákazník"), box);
     customer->setObjectName("GroupBoxZakaznik");
+    customer->setAccessibleName(customer->title());  // else named by the box around it
     auto* c = new QGridLayout(customer);
     c->setContentsMargins(4, 0, 4, 2);
     c->setHorizontalSpacing(4);
@@ -116,7 +118,9 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     auto* telefon = Bound(new TDBEdit(customer), "DBeTELEFON", "TELEFON", source);
     auto* email = Bound(new TDBEdit(customer), "DBeEMAIL", "EMAIL", source);
     auto* op = Bound(new TDBEdit(customer), "DBeOP", "OP", source);
+    // One caption "Meno" for the name line; its two boxes are told apart by their names.
     put(c, priezvisko, QStringLiteral("Meno"), 0, 0);
+    priezvisko->setAccessibleName(QStringLiteral("Priezvisko"));
     meno->setAccessibleName(QStringLiteral("Meno"));
     c->addWidget(fit(meno), 0, 2, 1, 2);
     put(c, stat, QStringLiteral("Štát"), 0, 4);
@@ -131,6 +135,7 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     // Beds and board.
     auto* beds = new QGroupBox(QStringLiteral("Lôžka"), box);
     beds->setObjectName("GroupBoxLozka");
+    beds->setAccessibleName(beds->title());
     auto* b = new QGridLayout(beds);
     b->setContentsMargins(4, 0, 4, 2);
     b->setVerticalSpacing(2);
@@ -171,10 +176,10 @@ void TReserveForm::CreateEditor(QGroupBox* box) {
     auto* commands = new QHBoxLayout;
     bitBtnZapis_ = new QPushButton(QStringLiteral("&Zapíš"), box);
     bitBtnZapis_->setObjectName("BitBtnZapis");
-    bitBtnNezapis_ = new QPushButton(QStringLiteral("&Nezapíš"), box);
+    bitBtnNezapis_ = new QPushButton(QStringLiteral("N&ezapíš"), box);
     bitBtnNezapis_->setObjectName("BitBtnNezapis");
     connect(bitBtnZapis_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnZapisClick));
-    connect(bitBtnNezapis_, &QPushButton::clicked, this, &TReserveForm::BitBtnNezapisClick);
+    connect(bitBtnNezapis_, &QPushButton::clicked, this, Guarded(dialogs_, this, &TReserveForm::BitBtnNezapisClick));
     commands->addStretch(1);
     commands->addWidget(bitBtnZapis_);
     commands->addWidget(bitBtnNezapis_);

@@ -7,6 +7,7 @@
 #include "app/LodgeraDM.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
+#include "platform/qt/guarded.h"
 
 namespace lodgera::ui {
 
@@ -24,7 +25,7 @@ QFont DialogFont() {
 }  // namespace
 
 // A fixed dialog of 384 × 153 (client area) without layouts: nothing in it moves.
-TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QDialog(parent), dm_(dm) {
+TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QDialog(parent), dm_(dm), dialogs_(dialogs) {
     setObjectName("IzbyForm");
     setWindowTitle(QStringLiteral("Izby"));
     setFont(DialogFont());
@@ -57,7 +58,7 @@ void TIzbyForm::showEvent(QShowEvent* event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormShow();
+    RunGuarded(dialogs_, [this] { FormShow(); });
 }
 
 void TIzbyForm::FormShow() {

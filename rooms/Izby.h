@@ -25,6 +25,7 @@ private:
     void FormShow();
 
     TDM& dm_;
+    platform::IDialogs& dialogs_;
     TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
 };

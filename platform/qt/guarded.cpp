@@ -6,6 +6,10 @@
 
 namespace lodgera::ui {
 
+namespace {
+constexpr const char* kUnknownError = "Neočakávaná chyba.";
+}
+
 void ReportError(platform::IDialogs& dialogs, const std::exception& e) noexcept {
     try {
         dialogs.MessageBox(TranslatedMessage(e.what()), {}, platform::TMsgDlgType::Error, platform::mbOK);
@@ -17,10 +21,20 @@ void ReportError(platform::IDialogs& dialogs, const std::exception& e) noexcept 
 
 void ReportUnknownError(platform::IDialogs& dialogs) noexcept {
     try {
-        dialogs.MessageBox("Neočakávaná chyba.", {}, platform::TMsgDlgType::Error, platform::mbOK);
+        dialogs.MessageBox(kUnknownError, {}, platform::TMsgDlgType::Error, platform::mbOK);
     } catch (...) {
-        qWarning("Neočakávaná chyba.");
+        qWarning("%s", kUnknownError);
     }
+}
+
+void ReportError(platform::IDialogs* dialogs, const std::exception& e) noexcept {
+    if (dialogs) ReportError(*dialogs, e);
+    else qWarning("%s", e.what());
+}
+
+void ReportUnknownError(platform::IDialogs* dialogs) noexcept {
+    if (dialogs) ReportUnknownError(*dialogs);
+    else qWarning("%s", kUnknownError);
 }
 
 }  // namespace lodgera::ui

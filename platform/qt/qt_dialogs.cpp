@@ -1,8 +1,17 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace lodgera::platform {
 namespace {
@@ -61,6 +70,44 @@ std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption, co
 
 void TQtDialogs::ShowMessage(const std::string& text) {
     MessageBox(text, {}, TMsgDlgType::Custom, mbOK);
+}
+
+std::optional<std::size_t> TQtDialogs::ChooseRow(const std::string& caption, const std::string& prompt,
+                                                 const TChoiceList& list, const std::string& okCaption) {
+    QDialog dialog(parent_);
+    dialog.setObjectName("ChooseRowDialog");
+    dialog.setWindowTitle(ToQt(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(MessageText(prompt), &dialog);
+    layout->addWidget(label);
+    auto* rows = new QTreeWidget(&dialog);
+    rows->setObjectName("Rows");
+    rows->setRootIsDecorated(false);
+    rows->setAllColumnsShowFocus(true);
+    rows->setAccessibleName(ToQt(prompt));
+    QStringList columns;
+    for (const std::string& c : list.Columns) columns << ToQt(c);
+    rows->setColumnCount(static_cast<int>(std::max<std::size_t>(list.Columns.size(), 1)));
+    rows->setHeaderLabels(columns);
+    for (const auto& row : list.Rows) {
+        QStringList cells;
+        for (const std::string& cell : row) cells << ToQt(cell);
+        rows->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    for (int c = 0; c < rows->columnCount(); ++c) rows->resizeColumnToContents(c);
+    if (rows->topLevelItemCount() > 0) rows->setCurrentItem(rows->topLevelItem(0));
+    label->setBuddy(rows);
+    layout->addWidget(rows);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(ToQt(okCaption));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(rows->currentItem() != nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(rows, &QTreeWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(std::max(dialog.sizeHint().width(), rows->header()->length() + 40), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted || !rows->currentItem()) return std::nullopt;
+    return static_cast<std::size_t>(rows->indexOfTopLevelItem(rows->currentItem()));
 }
 
 }  // namespace lodgera::platform

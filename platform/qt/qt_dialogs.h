@@ -1,4 +1,4 @@
-// The dialogs service on Qt: QMessageBox and QInputDialog, parented to a window.
+// The dialogs service on Qt: QMessageBox, QInputDialog and a list dialog, parented to a window.
 #pragma once
 
 #include <QPointer>
@@ -18,6 +18,8 @@ public:
     std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& initial) override;
     void ShowMessage(const std::string& text) override;
+    std::optional<std::size_t> ChooseRow(const std::string& caption, const std::string& prompt,
+                                         const TChoiceList& list, const std::string& okCaption) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -21,4 +21,9 @@ std::optional<std::string> TQtFileDialogs::SaveFileName(const std::string& capti
                                                QString::fromStdString(filter)));
 }
 
+std::optional<std::string> TQtFileDialogs::ExistingFolder(const std::string& caption, const std::string& initial) {
+    return Result(QFileDialog::getExistingDirectory(parent_, QString::fromStdString(caption),
+                                                    QString::fromStdString(initial)));
+}
+
 }  // namespace lodgera::platform

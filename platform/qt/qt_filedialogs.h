@@ -13,6 +13,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter) override;
     std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter) override;
+    std::optional<std::string> ExistingFolder(const std::string& caption, const std::string& initial) override;
 
 private:
     QPointer<QWidget> parent_;

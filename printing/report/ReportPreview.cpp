@@ -15,6 +15,7 @@
 
 #include "platform/printer.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/translation.h"
 #include "printing/report/ReportValue.h"
@@ -62,13 +63,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        ui::RunGuarded(preview_.services_.Dialogs, [&] { Paint(*event); });
+    }
+
+private:
+    void Paint(const QPaintEvent& event) {
         QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        painter.fillRect(event.rect(), QColor(128, 128, 128));
         const QSize size = PageSize();
         const TBuiltReport& report = preview_.report_;
         for (int i = 0; i < static_cast<int>(report.Pages.size()); ++i) {
             const QRect pageRect(kGap, PageTop(i), size.width(), size.height());
-            if (!pageRect.intersects(event->rect())) continue;
+            if (!pageRect.intersects(event.rect())) continue;
             painter.fillRect(pageRect, Qt::white);
             painter.save();
             painter.translate(pageRect.topLeft());
@@ -88,7 +94,6 @@ protected:
         }
     }
 
-private:
     TReportPreview& preview_;
 };
 
@@ -116,13 +121,13 @@ void TReportPreview::Build() {
     zoomBox_->setAccessibleName(QString::fromUtf8("Mierka"));
     for (const TZoomChoice& choice : kZoomChoices) zoomBox_->addItem(QString::fromUtf8(choice.Caption));
     zoomBox_->setCurrentIndex(1);
-    connect(zoomBox_, &QComboBox::activated, this, &TReportPreview::ZoomChosen);
+    connect(zoomBox_, &QComboBox::activated, this, ui::Guarded(services_.Dialogs, this, &TReportPreview::ZoomChosen));
     toolBar_->addWidget(zoomBox_);
     const auto add = [&](const char* caption, const char* name, auto method, QKeySequence key = {}) {
         QAction* action = toolBar_->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromUtf8(name));
         if (!key.isEmpty()) action->setShortcut(key);
-        connect(action, &QAction::triggered, this, method);
+        connect(action, &QAction::triggered, this, ui::Guarded(services_.Dialogs, this, method));
     };
     add("Otvoriť", "actOpen", &TReportPreview::OpenReport, QKeySequence::Open);
     add("Uložiť", "actSave", &TReportPreview::SaveReport, QKeySequence::Save);
@@ -145,7 +150,8 @@ void TReportPreview::Build() {
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new TPageView(*this);
     scroll_->setWidget(view_);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TReportPreview::UpdatePageLabel);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            ui::Guarded(services_.Dialogs, this, &TReportPreview::UpdatePageLabel));
     layout->addWidget(scroll_);
 }
 

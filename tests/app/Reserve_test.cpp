@@ -153,9 +153,9 @@ private slots:
         QCOMPARE(Period().accessibleName(), QString("Obdobie"));
         QVERIFY(Period().isEditable());
         QVERIFY(Grid().maximumWidth() <= 720);
-        for (auto [name, caption] : {std::pair{"BitBtnKoniec", "&Koniec"}, {"BitBtnNova", "&Nová"},
-                                     {"BitBtnZmaz", "&Zmaž"}, {"BitBtnTlac", "&Tlač"}, {"BitBtnZapis", "&Zapíš"},
-                                     {"BitBtnNezapis", "&Nezapíš"}}) {
+        for (auto [name, caption] : {std::pair{"BitBtnKoniec", "K&oniec"}, {"BitBtnNova", "&Nová"},
+                                     {"BitBtnZmaz", "Z&maž"}, {"BitBtnTlac", "&Tlač"}, {"BitBtnZapis", "&Zapíš"},
+                                     {"BitBtnNezapis", "N&ezapíš"}}) {
             QCOMPARE(Button(name).text(), QString::fromUtf8(caption));
         }
         QVERIFY(!Button("BitBtnTlac").isEnabled());
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(Cell(0, 1), QString("IZBY"));
         QCOMPARE(Cell(0, 2), QString("101"));
 
-        // Escape presses "&Koniec", which closes the window.
+        // Escape presses "K&oniec", which closes the window.
         QTest::keyClick(&Grid(), Qt::Key_Escape);
         QVERIFY(!form_->isVisible());
     }
@@ -848,7 +848,7 @@ private slots:
         QCOMPARE(Cells(2, 14, 16), QString("kos"));  // saved: the calendar is rebuilt, unpaid
     }
 
-    // Esc (and "&Koniec") with a changed reservation asks "Uložiť zmeny?" first.
+    // Esc (and "K&oniec") with a changed reservation asks "Uložiť zmeny?" first.
     void closingWithAPendingEditAsksToSave() {
         const struct {
             TModalResult answer;
@@ -922,6 +922,11 @@ private slots:
         QVERIFY(iface && iface->tableInterface());
         QCOMPARE(iface->tableInterface()->cellAt(2, 14)->text(QAccessible::Name), QString("H"));
         QCOMPARE(iface->tableInterface()->cellAt(2, 0)->text(QAccessible::Name), QString("101"));
+        // The description tells the room and the day of a cell.
+        QCOMPARE(iface->tableInterface()->cellAt(2, 14)->text(QAccessible::Description), QString("Izba 101, 10.5.2015"));
+        QCOMPARE(iface->tableInterface()->cellAt(2, 1)->text(QAccessible::Description), QString("Izba 101, 27.4.2015"));
+        QCOMPARE(iface->tableInterface()->cellAt(2, 0)->text(QAccessible::Description), QString("Izba 101"));
+        QCOMPARE(iface->tableInterface()->cellAt(1, 14)->text(QAccessible::Description), QString("10.5.2015"));
     }
 };
 

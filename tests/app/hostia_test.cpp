@@ -206,8 +206,8 @@ private slots:
         QCOMPARE(Find<QAction>("mnuTlacHlaseniePobytu")->text(), QString("Hlásenie pobytu"));
 
         const char* buttons[][2] = {{"BitBtnNovy", "&Nový"},   {"BitBtnFilter", "&Filter"}, {"BitBtnTlac", "&Tlač"},
-                                    {"BitBtnSum", "&Sumár"},   {"BitBtnKoniec", "&Koniec"}, {"BitBtnZapis", "&Zapíš"},
-                                    {"BitBtnNezapis", "&Nezapíš"}, {"btnFilter", "Filtruj!"}};
+                                    {"BitBtnSum", "S&umár"},   {"BitBtnKoniec", "K&oniec"}, {"BitBtnZapis", "&Zapíš"},
+                                    {"BitBtnNezapis", "N&ezapíš"}, {"btnFilter", "Filtruj!"}};
         for (const auto& b : buttons) QCOMPARE(Find<QAbstractButton>(b[0])->text(), QString::fromUtf8(b[1]));
 
         // Every input carries its label's caption, and the label is its buddy.
@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(fixtures::StoredRecord(Table(), 3), kovac);
     }
 
-    // "&Koniec" and the tool bar's "Koniec" with a changed guest ask "Uložiť zmeny?" first.
+    // "K&oniec" and the tool bar's "Koniec" with a changed guest ask "Uložiť zmeny?" first.
     void closingWithAPendingEditAsksToSave() {
         const struct {
             const char* button;

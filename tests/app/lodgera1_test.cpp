@@ -1,8 +1,14 @@
 // The main window: start-up, docking, close confirmation, About box, menu and tool bar.
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QAction>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -19,7 +25,10 @@
 #include "app/LodgeraDM.h"
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
+#include "dbctrls/DBNavigator.h"
+#include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
+#include "maintenance/BackupSettings.h"
 #include "platform/clock.h"
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
@@ -60,6 +69,42 @@ class TLodgera1Test : public QObject {
         return w;
     }
 
+    // The Alt+letter keys that act in a window, each with the captions that carry it: the
+    // access letters of its visible, enabled buttons, group boxes, buddied labels and menu
+    // bar items (what Qt's shortcut map matches).
+    static QMap<QString, QStringList> AccessKeys(QWidget* window) {
+        QMap<QString, QStringList> keys;
+        const auto add = [&](const QString& caption) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (!key.isEmpty()) keys[key.toString()] << caption;
+        };
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window || !w->isVisible() || !w->isEnabled()) continue;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text());
+            else if (auto* box = qobject_cast<QGroupBox*>(w)) add(box->title());
+            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) add(label->text());
+            else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+                for (QAction* a : bar->actions())
+                    if (a->isVisible() && a->isEnabled()) add(a->text());
+            }
+        }
+        return keys;
+    }
+    static QStringList Clashes(const QMap<QString, QStringList>& keys) {
+        QStringList clashes;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            if (it->size() > 1) clashes << it.key() + ": " + it->join(" / ");
+        return clashes;
+    }
+    // No key twice in the window, and at least the keys expected there.
+    static void CheckAccessKeys(QWidget* window, const char* state, const QStringList& expected) {
+        const QMap<QString, QStringList> keys = AccessKeys(window);
+        const QStringList clashes = Clashes(keys);
+        QVERIFY2(clashes.isEmpty(), qPrintable(QString(state) + ": " + clashes.join("; ")));
+        for (const QString& key : expected) QVERIFY2(keys.contains(key), qPrintable(QString(state) + ": " + key));
+    }
+    static QAccessibleInterface* Accessible(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
 private slots:
     void initTestCase() {
         auto printer = std::make_unique<platform::TFakePrinter>();
@@ -69,6 +114,7 @@ private slots:
 
     void init() {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
+        ui::SetOfferBackupAtClose(false);  // the backup offered at closing is tested with the backups
         printer_->ClearDocuments();
         tables::CreateMissingTables(tables_.path().toStdString());
         objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
@@ -139,7 +185,11 @@ private slots:
         QStringList items;
         for (QAction* a : system->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"Izby1=&Izby", "N1=-", "Zalohovanie1=&Zálohovanie na disk(etu)",
-                                     "Obnovenie1=Obnovenie zo zálohy", "Mazaniestarychdat1=Mazanie starých dát",
+                                     "Obnovenie1=Obnovenie zo zálohy",
+                                     "Zalohovaniedopriecinka1=Zálohovanie do priečinka…",
+                                     "Obnoveniezpriecinka1=Obnovenie z priečinka…",
+                                     "Ponukatzalohu1=Ponúkať zálohu pri ukončení",
+                                     "Mazaniestarychdat1=Mazanie starých dát",
                                      "N3=-", "Kalibraciatlaciarne1=&Kalibrácia tlačiarne",
                                      "Kalibracnastrana1=&Tlač kalibračnej strany", "N4=-",
                                      "Danzaubytovanie1=&Daň za ubytovanie", "Obsadenost1=&Obsadenosť", "N2=-",
@@ -219,6 +269,196 @@ private slots:
         QCOMPARE(TopAtCentre()->objectName(), QString("Image1"));
         QVERIFY(!objects_->ReserveForm->isVisible());
         QVERIFY(Main().isVisible());
+    }
+
+    // Each state of the main window: one key, one command.
+    void oneAccessKeyOneCommandInEveryState() {
+        const QStringList menu{"Alt+H", "Alt+R", "Alt+D", "Alt+S", "Alt+K"};
+        const QStringList guests = menu + QStringList{"Alt+Z", "Alt+E", "Alt+N", "Alt+F", "Alt+T", "Alt+U", "Alt+O"};
+        const QStringList reservations = menu + QStringList{"Alt+O", "Alt+N", "Alt+M", "Alt+Z", "Alt+E"};
+        CheckAccessKeys(&Main(), "main window", menu);
+        Trigger("Knihahost1");
+        CheckAccessKeys(&Main(), "guest book", guests);
+        objects_->HostiaForm->findChild<QAbstractButton*>("BitBtnFilter")->click();
+        QVERIFY(objects_->HostiaForm->findChild<QWidget*>("FilterPanel1")->isVisible());
+        CheckAccessKeys(&Main(), "filter panel", guests);
+        Trigger("Rezervcie1");  // over the guest book
+        CheckAccessKeys(&Main(), "reservations over the guest book", reservations);
+        Trigger("Knihahost1");
+        CheckAccessKeys(&Main(), "guest book over the reservations", guests);
+        objects_->HostiaForm->close();
+        CheckAccessKeys(&Main(), "reservations", reservations);
+        Trigger("Dnes1");  // over the reservations
+        CheckAccessKeys(&Main(), "day", menu + QStringList{"Alt+E", "Alt+O"});
+
+        // The statement windows, each a window of its own.
+        for (const char* name : {"Danzaubytovanie1", "Obsadenost1"}) Trigger(name);
+        for (const char* window : {"DanZaUbytovanieForm", "ObsadenostForm"}) {
+            QWidget* statement = Main().findChild<QWidget*>(window);
+            QVERIFY2(statement && statement->isVisible(), window);
+            CheckAccessKeys(statement, window, {});
+            statement->close();
+        }
+
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                CheckAccessKeys(modal, "rooms dialog", {});
+                modal->close();
+            }
+        });
+        Trigger("Izby1");
+
+        // Within each drop-down and popup menu, one letter to an item.
+        for (QMenu* m : Main().findChildren<QMenu*>()) {
+            QMap<QString, QStringList> keys;
+            for (QAction* a : m->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                if (a->isVisible() && !key.isEmpty()) keys[key.toString()] << a->text();
+            }
+            QVERIFY2(Clashes(keys).isEmpty(), qPrintable(m->objectName() + ": " + Clashes(keys).join("; ")));
+        }
+    }
+
+    // A real Alt+letter press runs its command at once (a key that two commands share would
+    // only move the focus); among them every key moved off a clash.
+    void accessKeysRunTheirCommandAtTheFirstPress() {
+        const struct {
+            std::vector<const char*> shown;  // the windows docked, in this order
+            Qt::Key key;
+            const char* target;  // the button or menu item the key presses
+            bool pending;        // a new record in the window in front first
+        } cases[] = {
+            {{"Knihahost1"}, Qt::Key_N, "BitBtnNovy", false},
+            {{"Knihahost1"}, Qt::Key_Z, "BitBtnZapis", false},
+            {{"Knihahost1"}, Qt::Key_E, "BitBtnNezapis", true},
+            {{"Knihahost1"}, Qt::Key_U, "BitBtnSum", false},
+            {{"Knihahost1"}, Qt::Key_O, "BitBtnKoniec", false},
+            {{"Knihahost1"}, Qt::Key_K, "Koniec1", false},
+            {{"Rezervcie1"}, Qt::Key_N, "BitBtnNova", false},
+            {{"Rezervcie1"}, Qt::Key_Z, "BitBtnZapis", false},
+            {{"Rezervcie1"}, Qt::Key_E, "BitBtnNezapis", true},
+            {{"Rezervcie1"}, Qt::Key_M, "BitBtnZmaz", false},
+            {{"Rezervcie1"}, Qt::Key_O, "BitBtnKoniec", false},
+            {{"Rezervcie1"}, Qt::Key_K, "Koniec1", false},
+            {{"Dnes1"}, Qt::Key_O, "BitBtnKoniec", false},
+            {{"Dnes1"}, Qt::Key_K, "Koniec1", false},
+            {{"Knihahost1", "Rezervcie1"}, Qt::Key_O, "BitBtnKoniec", false},  // not the guest book's
+            {{"Rezervcie1", "Knihahost1"}, Qt::Key_E, "BitBtnNezapis", true},
+        };
+        for (const auto& c : cases) {
+            cleanup();
+            init();
+            for (const char* window : c.shown) Trigger(window);
+            QWidget* front = Main().ClientArea()->Front();
+            QVERIFY(front);
+            if (c.pending) {
+                storage::TDbf& table = front == objects_->HostiaForm ? objects_->DM->THostia : objects_->DM->TReserve;
+                table.Append();
+            }
+            Main().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&Main()));
+            QObject* target = std::string_view(c.target) == "Koniec1" ? static_cast<QObject*>(Main().findChild<QAction*>(c.target))
+                                                                      : front->findChild<QAbstractButton*>(c.target);
+            QVERIFY2(target, c.target);
+            QSignalSpy pressed(target, qobject_cast<QAction*>(target) ? SIGNAL(triggered(bool)) : SIGNAL(clicked(bool)));
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &Main(), c.key, Qt::AltModifier);
+            const QString what = QString(c.target) + " Alt+" + QKeySequence(c.key).toString();
+            QTRY_VERIFY2(pressed.count() == 1, qPrintable(what));
+            QTest::qWait(150);  // nothing more comes of the one press
+            QVERIFY2(pressed.count() == 1, qPrintable(what));
+        }
+        // The moved keys did their work: the edit discarded, the window closed.
+        cleanup();
+        init();
+        Trigger("Knihahost1");
+        objects_->DM->THostia.Append();
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        QTest::keyClick(&Main(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(objects_->DM->THostia.State(), db::dsBrowse);
+        QTest::keyClick(&Main(), Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(dialogs_.Calls().size(), size_t{1});
+        QTest::keyClick(&Main(), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!objects_->HostiaForm->isVisible());
+        // The menu's "&Systém" opens its drop-down.
+        QMenu* system = Main().findChild<QAction*>("System1")->menu();
+        QTest::keyClick(&Main(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(system->isVisible());
+        system->close();
+    }
+
+    // What a screen reader hears: picture buttons by their hints, inputs and combo boxes by
+    // their captions, and only the docked window in front.
+    void readersHearCaptionsAndOnlyTheWindowInFront() {
+        struct TNamed {
+            QWidget* window;
+            const char* object;
+            const char* name;
+        };
+        ui::THostiaForm* hostia = objects_->HostiaForm;
+        ui::TReserveForm* reserve = objects_->ReserveForm;
+        Trigger("Knihahost1");
+        Trigger("Rezervcie1");
+        const TNamed named[] = {
+            {&Main(), "tbHostia", "Kniha hostí"},
+            {&Main(), "tbRezervacie", "Rezervácie"},
+            {&Main(), "tbKoniec", "Koniec aplikácie"},
+            {hostia, "spPRIEZVISKO", "Hľadaj hosťa podľa priezviska"},
+            {hostia, "spD_NAR", "Hľadaj hosťa podľa dátumu narodenia"},
+            {hostia, "spOP", "Hľadaj hosťa podľa č.OP/Pasu"},
+            {hostia, "DBcbSTAT", "Štát"},
+            {reserve, "cbObdobie", "Obdobie"},
+            {reserve, "DBlcIZBA", "Izba"},
+            {reserve, "DBcbSTAT", "Štát"},
+            {reserve, "DBePRIEZVISKO", "Priezvisko"},
+            {reserve, "DBeMENO", "Meno"},
+            {reserve, "GroupBoxZakaznik", "Zákazník"},
+        };
+        for (const TNamed& n : named) {
+            QWidget* w = n.window->findChild<QWidget*>(n.object);
+            QVERIFY2(w, n.object);
+            QCOMPARE(Accessible(w)->text(QAccessible::Name), QString::fromUtf8(n.name));
+        }
+        // Every picture button by its hint; every input and combo box by a caption, not by
+        // what it holds (the period box holds the month chosen).
+        for (QWidget* window : {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(objects_->IzbyForm)}) {
+            for (QToolButton* b : window->findChildren<QToolButton*>()) {
+                if (b->toolTip().isEmpty()) continue;
+                QCOMPARE(Accessible(b)->text(QAccessible::Name), b->toolTip());
+            }
+        }
+        QVERIFY(!objects_->IzbyForm->findChild<ui::TDBNavigator*>()->findChildren<QToolButton*>().isEmpty());
+        for (QWidget* window : {static_cast<QWidget*>(hostia), static_cast<QWidget*>(reserve),
+                                static_cast<QWidget*>(objects_->DnesForm)}) {
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                // The text box inside a combo or spin box is read as part of it.
+                const bool box = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+                const bool inner = qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+                if (!box && (!qobject_cast<QLineEdit*>(w) || inner)) continue;
+                const QString name = Accessible(w)->text(QAccessible::Name);
+                const QString value = Accessible(w)->text(QAccessible::Value);
+                QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+                QVERIFY2(value.isEmpty() || name != value, qPrintable(w->objectName() + ": " + name));
+            }
+        }
+        QCOMPARE(Accessible(reserve->findChild<QComboBox*>("cbObdobie"))->text(QAccessible::Value),
+                 reserve->findChild<QComboBox*>("cbObdobie")->currentText());
+
+        // The guest book lies behind the reservations: not showing, nothing in it to read.
+        const auto covered = [&](QWidget* w) { return Accessible(w)->state().invisible; };
+        QCOMPARE(Accessible(hostia)->text(QAccessible::Name), QString("Kniha hostí"));
+        QVERIFY(covered(hostia));
+        QCOMPARE(Accessible(hostia)->childCount(), 0);
+        QVERIFY(!covered(reserve));
+        QVERIFY(Accessible(reserve)->childCount() > 0);
+        Trigger("Knihahost1");
+        QVERIFY(!covered(hostia));
+        QVERIFY(Accessible(hostia)->childCount() > 0);
+        QVERIFY(covered(reserve));
+        hostia->close();
+        QVERIFY(!covered(reserve));
+        QVERIFY(covered(hostia));  // hidden
     }
 
     void closeAskedAndNoKeepsEverything() {

@@ -85,6 +85,32 @@ TEST_F(DrivesTest, FailedCopyKeepsOldTarget) {
     EXPECT_EQ(Read(Path("dst")), "old");
 }
 
+// A file written from what a producer gives: renamed over the target only when the read
+// back matches; a refusal or an error of either step leaves the old target and no
+// temporary file.
+TEST_F(DrivesTest, WrittenFileReplacesTargetOnlyWhenVerified) {
+    const std::string bytes = "made, not copied";
+    const auto fill = [&](IFile& f) { return f.WriteAt(0, bytes.data(), bytes.size()) == std::int64_t(bytes.size()); };
+    const auto same = [&](IFile& f) {
+        std::string back(bytes.size(), '\0');
+        return f.Size() == std::int64_t(bytes.size()) && f.ReadAt(0, back.data(), back.size()) == std::int64_t(back.size()) &&
+               back == bytes;
+    };
+    Write(Path("dst"), "old");
+    EXPECT_FALSE(WriteFileComplete(DefaultFileSystem(), Path("dst"), fill, [](IFile&) { return false; }));
+    EXPECT_FALSE(WriteFileComplete(DefaultFileSystem(), Path("dst"), [](IFile&) { return false; }, same));
+    EXPECT_THROW(WriteFileComplete(DefaultFileSystem(), Path("dst"), [](IFile&) -> bool { throw std::runtime_error("x"); }, same),
+                 std::runtime_error);
+    TFaultFileSystem failingSync;
+    failingSync.State().FailSync = [] { return true; };
+    EXPECT_FALSE(WriteFileComplete(failingSync, Path("dst"), fill, same));
+    EXPECT_EQ(Read(Path("dst")), "old");
+    EXPECT_FALSE(fs::exists(Path("dst.~cp")));
+    EXPECT_TRUE(WriteFileComplete(DefaultFileSystem(), Path("dst"), fill, same));
+    EXPECT_EQ(Read(Path("dst")), bytes);
+    EXPECT_FALSE(fs::exists(Path("dst.~cp")));
+}
+
 TEST_F(DrivesTest, CopyDoesNotReplaceFileAnotherWriterHoldsOpen) {
     Write(Path("src"), "new");
     Write(Path("dst"), "in use");
