@@ -72,6 +72,30 @@ void TDockHost::Anchor(QWidget* child, QRect designRect) {
     Layout();
 }
 
+void TDockHost::AddDockable(QWidget* window) {
+    if (!dockable_.contains(window)) dockable_.push_back(window);
+    updateGeometry();
+}
+
+QSize TDockHost::minimumSizeHint() const {
+    QSize least(0, 0);
+    for (const auto& w : dockable_)
+        if (w) least = least.expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+    return least;
+}
+
+QSize TDockHost::sizeHint() const {
+    QSize whole = kDesignSize;
+    for (const auto& w : dockable_)
+        if (w) whole = whole.expandedTo(w->sizeHint());
+    return whole.expandedTo(minimumSizeHint());
+}
+
+bool TDockHost::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::event(event);
+}
+
 void TDockHost::Dock(QWidget* window) {
     if (!docked_.contains(window)) {
         // Client alignment: the window becomes a plain child filling the area.

@@ -25,6 +25,9 @@ public:
 
     // Places a child at a design rectangle, anchored to the left, right and bottom edges.
     void Anchor(QWidget* child, QRect designRect);
+    // A window the area will host, docked or not yet: the area is never smaller than the
+    // least size its layout needs, and prefers the size at which its layout fits whole.
+    void AddDockable(QWidget* window);
     // Makes the window a child of this area filling it, shows it and brings it to the front.
     // Docking an already docked window again only shows it and brings it to the front.
     void Dock(QWidget* window);
@@ -36,6 +39,9 @@ public:
     // A docked window shown but covered by the one in front.
     bool Behind(const QWidget* window) const;
 
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     // A docked window was hidden by its own doing (its "Koniec"): another one, or the
     // picture, is in front now.
@@ -43,6 +49,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A docked window whose layout changed asks its host again.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +65,7 @@ private:
     };
     QVector<TAnchored> anchored_;
     QVector<QPointer<QWidget>> docked_;
+    QVector<QPointer<QWidget>> dockable_;
 };
 
 }  // namespace lodgera::ui

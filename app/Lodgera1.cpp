@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,8 +39,22 @@
 namespace lodgera::ui {
 
 namespace {
-constexpr QSize kClientSize{676, 488};  // below the menu bar, tool bar included
+
+constexpr char kGeometryKey[] = "MainWindow/Geometry";
+constexpr int kBorder = 4;  // a window manager's border, about
+
+QSettings Settings() { return QSettings(QStringLiteral("Lodgera"), QStringLiteral("Lodgera")); }
+
+// The design's font is "MS Sans Serif" of 8 points (11 pixels); here the platform's
+// default sans-serif face at the same pixel height.
+QFont WindowFont() {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
 }
+
+}  // namespace
 
 TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDrives& drives, QWidget* parent)
     : QMainWindow(parent), dm_(dm), dialogs_(dialogs), drives_(drives),
@@ -46,9 +63,7 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     static_cast<platform::TQtFileDialogs*>(ownFileDialogs_.get())->SetParent(this);
     setObjectName("Lodgera1Form");
     setWindowTitle("Lodgera");
-    QFont font("MS Sans Serif");
-    font.setPointSize(8);
-    setFont(font);
+    setFont(WindowFont());
     CreateMenu();
     CreateToolBar();
     CreateClientArea();
@@ -56,14 +71,7 @@ TLodgera1Form::TLodgera1Form(TDM& dm, platform::IDialogs& dialogs, platform::IDr
     statusBar()->addWidget(backupStatus_);
     connect(client_, &TDockHost::WindowHidden, this, Guarded(dialogs_, this, &TLodgera1Form::DockedWindowHidden));
     RefreshTodayCounts();
-
-    resize(kClientSize.width(),
-           kClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    resize(WholeSize());
 }
 
 TLodgera1Form::~TLodgera1Form() { dm_.ShowGuestBook = nullptr; }
@@ -72,6 +80,9 @@ void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzby
     hostia_ = hostia;
     reserve_ = reserve;
     izby_ = izby;
+    for (QWidget* window : {static_cast<QWidget*>(hostia), static_cast<QWidget*>(reserve)})
+        if (window) client_->AddDockable(window);
+    resize(size().expandedTo(WholeSize()));
     // A reservation copied into the guest book is completed there; a question about the
     // window left that is answered Cancel keeps it in front, and nothing is copied.
     dm_.ShowGuestBook = [this] {
@@ -82,8 +93,59 @@ void TLodgera1Form::SetWindows(THostiaForm* hostia, TReserveForm* reserve, TIzby
     };
 }
 
+// The client area's preferred size with the menu, tool and status bars.
+QSize TLodgera1Form::WholeSize() const { return QMainWindow::sizeHint().expandedTo(minimumSizeHint()); }
+
+void TLodgera1Form::PlaceAtStart() {
+    const QByteArray saved = Settings().value(kGeometryKey).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved)) return;
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) PlaceOn(screen->availableGeometry());
+    else resize(WholeSize());
+}
+
+void TLodgera1Form::PlaceOn(QRect available) {
+    const QSize whole = WholeSize();
+    // The window manager's title bar and borders lie outside the window's own size.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * kBorder;
+    if (whole.width() + 2 * kBorder > available.width() || whole.height() + title > available.height()) {
+        setGeometry(available);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    QRect frame(QPoint(0, 0), whole + QSize(0, title));
+    frame.moveCenter(available.center());
+    setGeometry(QRect(frame.topLeft() + QPoint(0, title), whole));
+}
+
+void TLodgera1Form::GrowToFit(QWidget* window) {
+    if (!window || grown_.contains(window)) return;
+    grown_.push_back(window);
+    if (isMaximized() || isFullScreen()) return;
+    const QSize missing = (window->sizeHint() - client_->size()).expandedTo(QSize(0, 0));
+    if (missing.isNull()) return;
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect available = s->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize wanted = (size() + missing).boundedTo(available.size() - decoration).expandedTo(size());
+    QRect frame(frameGeometry().topLeft(), wanted + decoration);
+    // Kept on the screen: moved left and up as far as it grew beyond the edges.
+    if (frame.right() > available.right()) frame.moveRight(available.right());
+    if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+    if (frame.left() < available.left()) frame.moveLeft(available.left());
+    if (frame.top() < available.top()) frame.moveTop(available.top());
+    move(frame.topLeft());
+    resize(wanted);
+}
+
+void TLodgera1Form::SaveGeometry() { Settings().setValue(kGeometryKey, saveGeometry()); }
+
 void TLodgera1Form::SetDnesForm(TDnesForm* dnes) {
     dnes_ = dnes;
+    if (dnes) client_->AddDockable(dnes);
+    resize(size().expandedTo(WholeSize()));
     connect(dnes, &TDnesForm::ShowInCalendar, this, Guarded(dialogs_, this, &TLodgera1Form::ShowInCalendar));
 }
 
@@ -223,8 +285,12 @@ void TLodgera1Form::closeEvent(QCloseEvent* event) {
         close = SettleEdits() && FormCloseQuery();
         if (close) OfferBackupAtClosing(dm_, dialogs_, *fileDialogs_);
     });
-    if (close) event->accept();
-    else event->ignore();
+    if (close) {
+        SaveGeometry();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 bool TLodgera1Form::SettleEditOf(QWidget* window) {
@@ -257,6 +323,7 @@ void TLodgera1Form::ChooseWindow(TForm* window) {
     const bool shown = window->isVisible();
     client_->Dock(window);
     if (shown) window->ShowCurrentData();
+    GrowToFit(window);
 }
 
 void TLodgera1Form::ShowCurrentData() {
@@ -294,6 +361,7 @@ void TLodgera1Form::Dnes1Click() {
     const bool shown = dnes_->isVisible();
     client_->Dock(dnes_);
     if (shown) dnes_->SetDay(dm_.Clock().Today());
+    GrowToFit(dnes_);
 }
 
 void TLodgera1Form::ShowInCalendar(qint64 recNo, double day) {

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVector>
 
 #include <memory>
 
@@ -43,6 +44,17 @@ public:
     void SetDnesForm(TDnesForm* dnes);
 
     TDockHost* ClientArea() const { return client_; }
+
+    // Places the window before it is first shown: where it was when the program last
+    // closed (the setting "MainWindow/Geometry"), else centred at the size at which the
+    // docked windows' layouts fit whole, maximised when the screen is smaller than that.
+    void PlaceAtStart();
+    // Centred in the screen's available area at the size at which the docked windows fit
+    // whole; maximised when the area is smaller.
+    void PlaceOn(QRect available);
+    // The window's frame size at which the client area has the docked windows' preferred
+    // size (the design size at least).
+    QSize WholeSize() const;
     const TImageList& ImageList1() const { return imageList1_; }
     const TImageList& ImageList2() const { return imageList2_; }
 
@@ -53,6 +65,10 @@ private:
     void CreateToolBar();
     void CreateMenu();
     void CreateClientArea();
+    // Grows the window, within its screen, until the docked window's layout fits whole
+    // (the calendar's every room); never while maximised, never shrinks.
+    void GrowToFit(QWidget* window);
+    void SaveGeometry();
     QAction* AddAction(QWidget* owner, const char* name, const QString& caption, void (TLodgera1Form::*handler)());
     QToolButton* AddToolButton(const char* name, const QString& hint, int picture, void (TLodgera1Form::*handler)());
 
@@ -111,6 +127,7 @@ private:
     QPointer<THostiaForm> hostia_;
     QPointer<TReserveForm> reserve_;
     QPointer<TIzbyForm> izby_;
+    QVector<QPointer<QWidget>> grown_;  // docked windows the window grew for once
     QPointer<TDnesForm> dnes_;
     QPointer<TDanZaUbytovanieForm> danZaUbytovanie_;
     QPointer<TObsadenostForm> obsadenost_;

@@ -20,7 +20,7 @@
 #include "db/datasource.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::ui {
 

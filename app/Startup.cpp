@@ -50,6 +50,7 @@ std::unique_ptr<TApplicationObjects> StartUp(TApplication& app, TServices servic
 
     app.SetDialogs(&services.Dialogs);
     app.SetHintHidePause(3500);
+    main->PlaceAtStart();
     main->show();
     return objects;
 }

@@ -1,10 +1,13 @@
 // Writes PNG pictures of the main window, alone and with each docked window, and of the
-// rooms dialog into a folder, without a display (QT_QPA_PLATFORM=offscreen).
+// rooms dialog into a folder, without a display (QT_QPA_PLATFORM=offscreen); the two
+// docked windows also at 1920 x 1080 (reservations-large.png, guestbook-large.png).
 //   lodgera_screenshots OUT [--tables DIR] [--today YYYY-MM-DD]
 // Without --tables the demo guest house is made in a temporary folder; the clock stands
 // on --today (default 15 June 2026), so the same arguments give the same pictures.
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -68,7 +71,18 @@ int Usage() {
 
 int main(int argc, char** argv) {
     using namespace lodgera;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of 1920 x 1080, so that the main window opens at its start size and the
+    // large pictures fit.
+    QTemporaryDir screenConfig;
+    if (const QByteArray platform = qgetenv("QT_QPA_PLATFORM"); platform.isEmpty() || platform == "offscreen") {
+        QFile config(screenConfig.filePath("screen.json"));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
     ui::TApplication app(argc, argv);
     ui::InstallTranslations(app);
     QString folder = QStringLiteral("screenshots");
@@ -115,25 +129,32 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
         return true;
     };
+    const auto choose = [&](const char* action) {
+        if (auto* a = main.findChild<QAction*>(action)) a->trigger();
+    };
     bool ok = shoot("main.png");
-    main.ClientArea()->Dock(objects->HostiaForm);
+    choose("Knihahost1");
     ok = shoot("guestbook.png") && ok;
     if (auto* filter = objects->HostiaForm->findChild<QAbstractButton*>("BitBtnFilter")) {
         filter->click();
         ok = shoot("guestbook-filter.png") && ok;
         filter->click();
     }
-    // The reservation window is shown maximized: a larger main window shows every room.
-    const QSize designSize = main.size();
-    main.resize(860, 640);
-    main.ClientArea()->Dock(objects->ReserveForm);
+    choose("Rezervcie1");
     if (auto* grid = objects->ReserveForm->findChild<ui::TStringGrid*>("Grid")) {
         SelectFreeDays(*grid, objects->ReserveForm->DateToCol(today) + 1);
     }
     ok = shoot("reservations.png") && ok;
+    // Both windows on a large screen.
+    const QRect startGeometry = main.geometry();
+    main.resize(1920, 1080);
+    ok = shoot("reservations-large.png") && ok;
+    choose("Knihahost1");
+    ok = shoot("guestbook-large.png") && ok;
+    main.setGeometry(startGeometry);
     // The day's lists on the first day from today on with an unpaid departure, its first
     // arrival chosen.
-    main.ClientArea()->Dock(objects->DnesForm);
+    choose("Dnes1");
     ui::TDnesForm& dnes = *objects->DnesForm;
     for (int k = 0; k < 14; ++k) {
         dnes.SetDay(today + k);
@@ -143,7 +164,6 @@ int main(int argc, char** argv) {
         arrivals->selectRow(0);
     }
     ok = shoot("today.png") && ok;
-    main.resize(designSize);
     objects->IzbyForm->open();
     ok = shoot("rooms.png", objects->IzbyForm) && ok;
     objects->IzbyForm->close();

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "bench/guestbook_generator.h"
 #include "db/datasource.h"
 #include "dbctrls/DBGrid.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace {

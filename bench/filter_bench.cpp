@@ -17,8 +17,8 @@
 #include "bench/guestbook_generator.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_parser.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/parser/dbf_parser.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage/lang/dbf_lang.h"
 
 namespace lodgera::bench {

@@ -34,10 +34,10 @@
 
 #include "platform/datetime.h"
 #include "platform/file.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
-#include "storage/dbf_parser.h"
-#include "storage/keycompare.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
+#include "storage/parser/dbf_parser.h"
+#include "storage/index/keycompare.h"
 #include "storage/lang/collationtable.h"
 
 namespace {

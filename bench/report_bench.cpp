@@ -12,7 +12,7 @@
 #include "guestbook_generator.h"
 #include "platform/clock.h"
 #include "printing/HostiaPrinting.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 using namespace lodgera;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace lodgera::bench {

@@ -30,7 +30,7 @@
 #include "platform/fake_dialogs.h"
 #include "reservations/CalendarText.h"
 #include "reservations/Reserve.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace {

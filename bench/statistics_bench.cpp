@@ -25,7 +25,7 @@
 #include "platform/datetime.h"
 #include "statistics/Occupancy.h"
 #include "statistics/TaxStatement.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "dbctrls/DeleteQuestion.h"
@@ -127,6 +128,13 @@ void TDBGrid::SetOptions(TDBGridOptions options) {
 void TDBGrid::ApplyColumnWidths() {
     const int charWidth = fontMetrics().averageCharWidth();
     for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, model_->ColumnWidth(c, charWidth));
+}
+
+int TDBGrid::WholeWidth() const {
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (verticalHeader()->isVisibleTo(this)) width += verticalHeader()->width();
+    for (int c = 0; c < model_->columnCount(); ++c) width += columnWidth(c);
+    return width;
 }
 
 void TDBGrid::FollowDataSet(int row) {

@@ -71,6 +71,10 @@ public:
 
     TDBGridModel& Model() const { return *model_; }
 
+    // The width that shows every column whole: the frame, the record indicator, the
+    // columns as they are now and a vertical scroll bar.
+    int WholeWidth() const;
+
 signals:
     // A double click on a row; the dataset stands on that row's record.
     void DoubleClicked();

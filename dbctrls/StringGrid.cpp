@@ -328,13 +328,13 @@ void TStringGrid::SetSelection(TGridRect rect) {
     emit SelectionChanged();
 }
 
-void TStringGrid::MoveCurrent(QPoint cell, bool keepAnchor) {
+void TStringGrid::MoveCurrent(QPoint cell, bool keepAnchor, bool scroll) {
     cell = ClampToNormal(cell);
     const QPoint anchor = keepAnchor && RangeSelect ? anchor_ : cell;
     if (cell == current_ && anchor == anchor_) return;
     current_ = cell;
     anchor_ = anchor;
-    ScrollInView(current_);
+    if (scroll) ScrollInView(current_);
     viewport()->update();
     emit SelectionChanged();
 }
@@ -578,8 +578,10 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
             sizingOffset_ = ColumnLeft(sizing);
         } else {
             int col = -1, row = -1;
+            // A cell shown only in part is taken where it is: scrolling it whole would put
+            // another cell under the pointer.
             if (MouseToCell(pos, col, row) && col >= fixedCols_ && row >= fixedRows_) {
-                MoveCurrent({col, row}, event->modifiers() & Qt::ShiftModifier);
+                MoveCurrent({col, row}, event->modifiers() & Qt::ShiftModifier, false);
                 mouseState_ = TMouseState::Selecting;
             }
         }
@@ -599,15 +601,17 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
         const QRect area = viewport()->rect();
         QPoint cell = current_;
         int col = -1, row = -1;
+        bool scroll = true;
         if (MouseToCell(pos, col, row)) {
             cell = {col, row};
+            scroll = !area.contains(pos) || pos.x() < FixedWidth() || pos.y() < FixedHeight();
         } else {
             if (pos.x() >= area.width()) cell.setX(current_.x() + 1);
             if (pos.y() >= area.height()) cell.setY(current_.y() + 1);
         }
         if (pos.x() < FixedWidth()) cell.setX(std::max(leftCol_ - 1, fixedCols_));
         if (pos.y() < FixedHeight()) cell.setY(std::max(topRow_ - 1, fixedRows_));
-        MoveCurrent(cell, true);
+        MoveCurrent(cell, true, scroll);
         break;
     }
     case TMouseState::Normal:

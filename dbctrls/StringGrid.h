@@ -166,7 +166,8 @@ private:
     void UpdateScrollBars();
     void SizeChanged();
     QPoint ClampToNormal(QPoint cell) const;
-    void MoveCurrent(QPoint cell, bool keepAnchor);
+    // Scrolls the new current cell whole into view unless `scroll` is false.
+    void MoveCurrent(QPoint cell, bool keepAnchor, bool scroll = true);
     void ScrollInView(QPoint cell);
     // The column whose right line lies within a few pixels of x in the fixed rows, or -1.
     int SizingColumnAt(QPoint pos) const;

@@ -44,15 +44,15 @@ int TArgumentChecker::Fits(const TExprNode& node, const TExprWord& word) {
 
 // The candidates are start and the words of equal name after it, in list order.
 bool TArgumentChecker::TryCandidates(TExprNode& node, const TExprWord& start, int& error) const {
-    std::size_t i = FWords.IndexOf(&start);
+    std::size_t i = words_.IndexOf(&start);
     if (i == TExpressList::npos) {
         error = Fits(node, start);
         return error == kFits;
     }
-    for (; i < FWords.Count() && SameName(FWords.At(i)->Name(), start.Name()); ++i) {
-        error = Fits(node, *FWords.At(i));
+    for (; i < words_.Count() && SameName(words_.At(i)->Name(), start.Name()); ++i) {
+        error = Fits(node, *words_.At(i));
         if (error == kFits) {
-            node.Word = FWords.Shared(i);
+            node.Word = words_.Shared(i);
             return true;
         }
     }
@@ -67,8 +67,8 @@ void TArgumentChecker::Check(TExprNode& node) {
     if (TryCandidates(node, *node.Word, error)) return;
     // An operator or operand that fits no word of its name: the binding layer may know
     // the name as a variable (a table field named like a function, used bare).
-    if (node.Kind != TNodeKind::nkCall && FHook) {
-        if (auto variable = FHook(node.Text)) {
+    if (node.Kind != TNodeKind::nkCall && hook_) {
+        if (auto variable = hook_(node.Text)) {
             node.Word = variable;
             if (TryCandidates(node, *variable, error)) return;
         }

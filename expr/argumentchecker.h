@@ -17,7 +17,7 @@ public:
     // returns the variable it defined for that name, or null.
     using THook = std::function<std::shared_ptr<TExprWord>(const std::string& name)>;
 
-    TArgumentChecker(const TExpressList& words, THook hook) : FWords(words), FHook(std::move(hook)) {}
+    TArgumentChecker(const TExpressList& words, THook hook) : words_(words), hook_(std::move(hook)) {}
 
     // Checks the tree from the root, each argument's subtree before its type is used.
     // Raises EParserException with the error of the last candidate tried.
@@ -27,8 +27,8 @@ private:
     bool TryCandidates(TExprNode& node, const TExprWord& start, int& error) const;
     static int Fits(const TExprNode& node, const TExprWord& word);
 
-    const TExpressList& FWords;
-    THook FHook;
+    const TExpressList& words_;
+    THook hook_;
 };
 
 }  // namespace lodgera::expr

@@ -9,15 +9,15 @@ namespace lodgera::expr {
 
 TCaseMapper::TCaseMapper() {
     UErrorCode status = U_ZERO_ERROR;
-    FMap = ucasemap_open(uloc_getDefault(), 0, &status);
+    map_ = ucasemap_open(uloc_getDefault(), 0, &status);
     if (U_FAILURE(status)) {
-        if (FMap) ucasemap_close(FMap);
-        FMap = nullptr;
+        if (map_) ucasemap_close(map_);
+        map_ = nullptr;
     }
 }
 
 TCaseMapper::~TCaseMapper() {
-    if (FMap) ucasemap_close(FMap);
+    if (map_) ucasemap_close(map_);
 }
 
 void TCaseMapper::ToUpper(const char* text, std::size_t length, TDynamicType& dest) const {
@@ -29,18 +29,18 @@ void TCaseMapper::ToLower(const char* text, std::size_t length, TDynamicType& de
 }
 
 void TCaseMapper::Map(bool upper, const char* text, std::size_t length, TDynamicType& dest) const {
-    if (FMap && length < INT32_MAX / 4) {
+    if (map_ && length < INT32_MAX / 4) {
         const auto convert = upper ? &ucasemap_utf8ToUpper : &ucasemap_utf8ToLower;
         // First into the room the buffer has; a longer result (German sharp s) grows it once.
         dest.AssureSpace(length);
         UErrorCode status = U_ZERO_ERROR;
         const auto room = static_cast<int32_t>(dest.Capacity() - dest.Length() - 1);
-        int32_t needed = convert(FMap, dest.WritePosition(), room, text, static_cast<int32_t>(length), &status);
+        int32_t needed = convert(map_, dest.WritePosition(), room, text, static_cast<int32_t>(length), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             dest.AssureSpace(static_cast<std::size_t>(needed));
             status = U_ZERO_ERROR;
             const auto grown = static_cast<int32_t>(dest.Capacity() - dest.Length() - 1);
-            needed = convert(FMap, dest.WritePosition(), grown, text, static_cast<int32_t>(length), &status);
+            needed = convert(map_, dest.WritePosition(), grown, text, static_cast<int32_t>(length), &status);
         }
         if (U_SUCCESS(status)) {
             dest.Commit(static_cast<std::size_t>(needed));

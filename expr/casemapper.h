@@ -25,7 +25,7 @@ public:
 private:
     void Map(bool upper, const char* text, std::size_t length, TDynamicType& dest) const;
 
-    UCaseMap* FMap = nullptr;  // null when ICU could not open one: ASCII letters only
+    UCaseMap* map_ = nullptr;  // null when ICU could not open one: ASCII letters only
 };
 
 }  // namespace lodgera::expr

@@ -6,9 +6,9 @@ namespace lodgera::expr {
 
 TCompiledExpression::TCompiledExpression(std::unique_ptr<TExprNode> root,
                                          std::vector<std::shared_ptr<TExprWord>> words)
-    : FRoot(std::move(root)), FWords(std::move(words)) {
-    void* dest = FRoot->Type() == TExpressionType::etString ? static_cast<void*>(&FResult) : FResult.Memory();
-    FFirst = TEvalChain::Link(*FRoot, dest);
+    : root_(std::move(root)), words_(std::move(words)) {
+    void* dest = root_->Type() == TExpressionType::etString ? static_cast<void*>(&result_) : result_.Memory();
+    first_ = TEvalChain::Link(*root_, dest);
 }
 
 }  // namespace lodgera::expr

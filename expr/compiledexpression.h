@@ -17,17 +17,17 @@ public:
     TCompiledExpression(const TCompiledExpression&) = delete;
     TCompiledExpression& operator=(const TCompiledExpression&) = delete;
 
-    void Run() { TEvalChain::Run(FFirst); }
-    TExpressionType ResultType() const { return FRoot->Type(); }
+    void Run() { TEvalChain::Run(first_); }
+    TExpressionType ResultType() const { return root_->Type(); }
     // The value at the start; a string result's length is Length().
-    const TDynamicType& Result() const { return FResult; }
-    const TExprNode& Root() const { return *FRoot; }
+    const TDynamicType& Result() const { return result_; }
+    const TExprNode& Root() const { return *root_; }
 
 private:
-    std::unique_ptr<TExprNode> FRoot;
-    std::vector<std::shared_ptr<TExprWord>> FWords;
-    TDynamicType FResult{TDynamicType::kStep};
-    TExprNode* FFirst = nullptr;
+    std::unique_ptr<TExprNode> root_;
+    std::vector<std::shared_ptr<TExprWord>> words_;
+    TDynamicType result_{TDynamicType::kStep};
+    TExprNode* first_ = nullptr;
 };
 
 }  // namespace lodgera::expr

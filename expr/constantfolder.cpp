@@ -64,8 +64,8 @@ bool TConstantFolder::TryFold(std::unique_ptr<TExprNode>& node) {
     leaf->Word = word;
     leaf->Text = word->Name();
     leaf->Kind = TNodeKind::nkLeaf;
-    TEvalChain::Bind(*leaf, FContext);
-    FConstants.push_back(std::move(word));
+    TEvalChain::Bind(*leaf, context_);
+    constants_.push_back(std::move(word));
     node = std::move(leaf);
     return true;
 }

@@ -13,7 +13,7 @@ class TConstantFolder {
 public:
     // New constants go to constants (the expression keeps them); context as for Bind.
     TConstantFolder(std::vector<std::shared_ptr<TExprWord>>& constants, const void* context)
-        : FConstants(constants), FContext(context) {}
+        : constants_(constants), context_(context) {}
 
     // REQUIRES: the tree is checked and bound (TEvalChain::Bind).
     void Fold(std::unique_ptr<TExprNode>& node);
@@ -21,8 +21,8 @@ public:
 private:
     bool TryFold(std::unique_ptr<TExprNode>& node);
 
-    std::vector<std::shared_ptr<TExprWord>>& FConstants;
-    const void* FContext;
+    std::vector<std::shared_ptr<TExprWord>>& constants_;
+    const void* context_;
 };
 
 }  // namespace lodgera::expr

@@ -50,7 +50,7 @@ void CollectWords(const TExprNode& node, const std::function<void(const TExprWor
 
 }  // namespace
 
-TCustomExpressionParser::TCustomExpressionParser() : FCaseMapper(std::make_unique<TCaseMapper>()) {}
+TCustomExpressionParser::TCustomExpressionParser() : caseMapper_(std::make_unique<TCaseMapper>()) {}
 
 TCustomExpressionParser::~TCustomExpressionParser() = default;
 
@@ -61,21 +61,21 @@ void TCustomExpressionParser::LoadStringCompareWords(TExpressList& list) {
 }
 
 void TCustomExpressionParser::EnsureWordList() {
-    if (FWordListValid) return;
-    FWordList = GeneralWords();
-    LoadStringCompareWords(FWordList);
-    for (const auto& variable : FLastingVariables) FWordList.Add(variable);
-    FWordListValid = true;
+    if (wordListValid_) return;
+    wordList_ = GeneralWords();
+    LoadStringCompareWords(wordList_);
+    for (const auto& variable : lastingVariables_) wordList_.Add(variable);
+    wordListValid_ = true;
 }
 
 void TCustomExpressionParser::Compile(std::string_view text) {
     EnsureWordList();
-    TCompileState state(FWordList);
+    TCompileState state(wordList_);
     struct TGuard {
         TCompileState*& Slot;
         ~TGuard() { Slot = nullptr; }
-    } guard{FCompiling};
-    FCompiling = &state;
+    } guard{compiling_};
+    compiling_ = &state;
 
     // Tokens and their checks, the tree, the check of every call's arguments.
     const TExprCollection tokens = Tokenize(text, state);
@@ -85,9 +85,9 @@ void TCustomExpressionParser::Compile(std::string_view text) {
         .Check(*root);
     // Leaves bound to their words' values, constants folded, the evaluation chain (built by
     // the expression).
-    TEvalChain::Bind(*root, FCaseMapper.get());
-    TConstantFolder(state.Words, FCaseMapper.get()).Fold(root);
-    FCurrent = std::make_unique<TCompiledExpression>(std::move(root), std::move(state.Words));
+    TEvalChain::Bind(*root, caseMapper_.get());
+    TConstantFolder(state.Words, caseMapper_.get()).Fold(root);
+    current_ = std::make_unique<TCompiledExpression>(std::move(root), std::move(state.Words));
 }
 
 TExprCollection TCustomExpressionParser::Tokenize(std::string_view text, TCompileState& state) {
@@ -136,15 +136,15 @@ std::shared_ptr<TExprWord> TCustomExpressionParser::ResolveFromHook(const std::s
 }
 
 void TCustomExpressionParser::AddVariable(std::shared_ptr<TExprWord> word) {
-    if (TCompileState* state = FCompiling) {
+    if (TCompileState* state = compiling_) {
         if (state->InsertAfterFirst) state->List.InsertAfterFirst(word);
         else state->List.Add(word);
         state->Words.push_back(word);
         state->LastDefined = std::move(word);
         return;
     }
-    if (FWordListValid) FWordList.Add(word);
-    FLastingVariables.push_back(std::move(word));
+    if (wordListValid_) wordList_.Add(word);
+    lastingVariables_.push_back(std::move(word));
 }
 
 void TCustomExpressionParser::DefineIntegerVariable(std::string_view name, const std::int32_t* value) {
@@ -167,7 +167,7 @@ void TCustomExpressionParser::DefineStringVariable(std::string_view name, const 
 }
 
 TExpressionType TCustomExpressionParser::ResultType() const {
-    return FCurrent ? FCurrent->ResultType() : TExpressionType::etUnknown;
+    return current_ ? current_->ResultType() : TExpressionType::etUnknown;
 }
 
 std::int32_t TCustomExpressionParser::IntegerResult() const {
@@ -187,13 +187,13 @@ double TCustomExpressionParser::FloatResult() const {
 }
 bool TCustomExpressionParser::BooleanResult() const { return ResultBuffer()[0] != 0; }
 std::string_view TCustomExpressionParser::StringResult() const {
-    return std::string_view(FCurrent->Result().Memory(), FCurrent->Result().Length());
+    return std::string_view(current_->Result().Memory(), current_->Result().Length());
 }
 
-std::string TCustomExpressionParser::TreeText() const { return FCurrent ? PrintTree(FCurrent->Root()) : std::string(); }
+std::string TCustomExpressionParser::TreeText() const { return current_ ? PrintTree(current_->Root()) : std::string(); }
 
 void TCustomExpressionParser::VisitWords(const std::function<void(const TExprWord&)>& visit) const {
-    if (FCurrent) CollectWords(FCurrent->Root(), visit);
+    if (current_) CollectWords(current_->Root(), visit);
 }
 
 }  // namespace lodgera::expr

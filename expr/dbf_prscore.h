@@ -29,17 +29,17 @@ public:
     // for a number that does not convert, or the unknown-name hook's error.
     virtual void Compile(std::string_view text);
     // Discards the current expression with its constants and the variables defined for it.
-    void ClearExpression() { FCurrent.reset(); }
-    bool HasExpression() const { return FCurrent != nullptr; }
+    void ClearExpression() { current_.reset(); }
+    bool HasExpression() const { return current_ != nullptr; }
     // The root's result type; etUnknown without an expression.
     TExpressionType ResultType() const;
 
     // Runs the chain. REQUIRES: HasExpression(). Raises EMathError. Allocates nothing once
     // the string buffers have seen their longest values.
-    void Evaluate() { FCurrent->Run(); }
+    void Evaluate() { current_->Run(); }
     // The value, at the start of the result buffer. REQUIRES: HasExpression() and, for the
     // typed readers, the matching ResultType() (FloatResult serves date-times too).
-    const char* ResultBuffer() const { return FCurrent->Result().Memory(); }
+    const char* ResultBuffer() const { return current_->Result().Memory(); }
     std::int32_t IntegerResult() const;
     std::int64_t LargeIntResult() const;
     double FloatResult() const;
@@ -73,9 +73,9 @@ protected:
     virtual void LoadStringCompareWords(TExpressList& list);
     // Makes the next Compile reload the word list (after an option that chooses the
     // string comparison words has changed).
-    void InvalidateWordList() { FWordListValid = false; }
+    void InvalidateWordList() { wordListValid_ = false; }
     // The current tree's root; null without an expression.
-    const TExprNode* CurrentRoot() const { return FCurrent ? &FCurrent->Root() : nullptr; }
+    const TExprNode* CurrentRoot() const { return current_ ? &current_->Root() : nullptr; }
 
 private:
     struct TCompileState;
@@ -86,12 +86,12 @@ private:
     std::shared_ptr<TExprWord> WordOf(int kind, std::string_view text, TCompileState& state);
     std::shared_ptr<TExprWord> ResolveFromHook(const std::string& name, TCompileState& state);
 
-    TExpressList FWordList;
-    bool FWordListValid = false;
-    std::vector<std::shared_ptr<TExprWord>> FLastingVariables;  // defined outside Compile
-    std::unique_ptr<TCaseMapper> FCaseMapper;
-    std::unique_ptr<TCompiledExpression> FCurrent;
-    TCompileState* FCompiling = nullptr;
+    TExpressList wordList_;
+    bool wordListValid_ = false;
+    std::vector<std::shared_ptr<TExprWord>> lastingVariables_;  // defined outside Compile
+    std::unique_ptr<TCaseMapper> caseMapper_;
+    std::unique_ptr<TCompiledExpression> current_;
+    TCompileState* compiling_ = nullptr;
 };
 
 }  // namespace lodgera::expr

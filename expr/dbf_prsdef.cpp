@@ -59,13 +59,13 @@ TExpressionType TypeOfLetter(char letter) {
 }
 
 TFloatConstant::TFloatConstant(std::string name, double value)
-    : TConstant(std::move(name), TExpressionType::etFloat, &CopyScalar<double>), FValue(value) {}
+    : TConstant(std::move(name), TExpressionType::etFloat, &CopyScalar<double>), value_(value) {}
 TIntegerConstant::TIntegerConstant(std::string name, std::int32_t value)
-    : TConstant(std::move(name), TExpressionType::etInteger, &CopyScalar<std::int32_t>), FValue(value) {}
+    : TConstant(std::move(name), TExpressionType::etInteger, &CopyScalar<std::int32_t>), value_(value) {}
 TBooleanConstant::TBooleanConstant(std::string name, bool value)
-    : TConstant(std::move(name), TExpressionType::etBoolean, &CopyScalar<bool>), FValue(value) {}
+    : TConstant(std::move(name), TExpressionType::etBoolean, &CopyScalar<bool>), value_(value) {}
 TStringConstant::TStringConstant(std::string name, std::string value)
-    : TConstant(std::move(name), TExpressionType::etString, &CopyStringConstant), FValue(std::move(value)) {}
+    : TConstant(std::move(name), TExpressionType::etString, &CopyStringConstant), value_(std::move(value)) {}
 
 TFloatVariable::TFloatVariable(std::string name, const double* value)
     : TVariable(std::move(name), TExpressionType::etFloat, &CopyScalar<double>, value) {}
@@ -79,17 +79,17 @@ TBooleanVariable::TBooleanVariable(std::string name, const bool* value)
     : TVariable(std::move(name), TExpressionType::etBoolean, &CopyScalar<bool>, value) {}
 TStringVariable::TStringVariable(std::string name, const char* const* value, int fixedLength)
     : TVariable(std::move(name), TExpressionType::etString, &CopyStringVariable, value),
-      FFixedLen(fixedLength < 0 ? -1 : fixedLength) {}
+      fixedLen_(fixedLength < 0 ? -1 : fixedLength) {}
 
 TFunction::TFunction(std::string name, std::string shortName, std::string paramTypes, int minArgs,
                      TExpressionType resultType, TExprFunc func, bool isOperator, int precedence)
     : TExprWord(std::move(name), resultType, func),
-      FShortName(std::move(shortName)),
-      FParamTypes(std::move(paramTypes)),
-      FMinArgs(minArgs),
-      FIsOperator(isOperator),
-      FPrecedence(precedence) {
-    if (FParamTypes.size() > static_cast<std::size_t>(kMaxArgs)) throw EParserException("Too many arguments");
+      shortName_(std::move(shortName)),
+      paramTypes_(std::move(paramTypes)),
+      minArgs_(minArgs),
+      isOperator_(isOperator),
+      precedence_(precedence) {
+    if (paramTypes_.size() > static_cast<std::size_t>(kMaxArgs)) throw EParserException("Too many arguments");
 }
 
 std::shared_ptr<TFunction> TFunction::MakeFunction(std::string name, std::string shortName,
@@ -117,59 +117,59 @@ int CompareNames(std::string_view a, std::string_view b) {
 }
 
 void TExpressShortList::Add(const std::shared_ptr<TExprWord>& word) {
-    const auto at = std::lower_bound(FWords.begin(), FWords.end(), word->ShortName(),
+    const auto at = std::lower_bound(words_.begin(), words_.end(), word->ShortName(),
         [](const std::shared_ptr<TExprWord>& w, std::string_view name) {
             return CompareNames(w->ShortName(), name) < 0;
         });
-    FWords.insert(at, word);
+    words_.insert(at, word);
 }
 
 std::shared_ptr<TExprWord> TExpressShortList::Find(std::string_view shortName) const {
-    const auto at = std::lower_bound(FWords.begin(), FWords.end(), shortName,
+    const auto at = std::lower_bound(words_.begin(), words_.end(), shortName,
         [](const std::shared_ptr<TExprWord>& w, std::string_view name) {
             return CompareNames(w->ShortName(), name) < 0;
         });
-    return at != FWords.end() && SameName((*at)->ShortName(), shortName) ? *at : nullptr;
+    return at != words_.end() && SameName((*at)->ShortName(), shortName) ? *at : nullptr;
 }
 
 std::size_t TExpressList::LowerBound(std::string_view name) const {
-    const auto at = std::lower_bound(FWords.begin(), FWords.end(), name,
+    const auto at = std::lower_bound(words_.begin(), words_.end(), name,
         [](const std::shared_ptr<TExprWord>& w, std::string_view n) { return CompareNames(w->Name(), n) < 0; });
-    return static_cast<std::size_t>(at - FWords.begin());
+    return static_cast<std::size_t>(at - words_.begin());
 }
 
 void TExpressList::Add(std::shared_ptr<TExprWord> word) {
-    if (!word->ShortName().empty()) FShortList.Add(word);
+    if (!word->ShortName().empty()) shortList_.Add(word);
     const std::size_t at = LowerBound(word->Name());
-    FWords.insert(FWords.begin() + static_cast<std::ptrdiff_t>(at), std::move(word));
+    words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(at), std::move(word));
 }
 
 void TExpressList::InsertAfterFirst(std::shared_ptr<TExprWord> word) {
-    if (!word->ShortName().empty()) FShortList.Add(word);
+    if (!word->ShortName().empty()) shortList_.Add(word);
     std::size_t at = LowerBound(word->Name());
-    if (at < FWords.size() && SameName(FWords[at]->Name(), word->Name())) ++at;
-    FWords.insert(FWords.begin() + static_cast<std::ptrdiff_t>(at), std::move(word));
+    if (at < words_.size() && SameName(words_[at]->Name(), word->Name())) ++at;
+    words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(at), std::move(word));
 }
 
 void TExpressList::AddAll(const TExpressList& other) {
     // Backwards, so that words of equal name keep other's order.
-    for (std::size_t i = other.FWords.size(); i-- > 0;) Add(other.FWords[i]);
+    for (std::size_t i = other.words_.size(); i-- > 0;) Add(other.words_[i]);
 }
 
 void TExpressList::Clear() {
-    FWords.clear();
-    FShortList.Clear();
+    words_.clear();
+    shortList_.Clear();
 }
 
 std::shared_ptr<TExprWord> TExpressList::Find(std::string_view name) const {
     const std::size_t at = LowerBound(name);
-    if (at < FWords.size() && SameName(FWords[at]->Name(), name)) return FWords[at];
-    return FShortList.Find(name);
+    if (at < words_.size() && SameName(words_[at]->Name(), name)) return words_[at];
+    return shortList_.Find(name);
 }
 
 std::size_t TExpressList::IndexOf(const TExprWord* word) const {
-    for (std::size_t i = LowerBound(word->Name()); i < FWords.size() && SameName(FWords[i]->Name(), word->Name()); ++i)
-        if (FWords[i].get() == word) return i;
+    for (std::size_t i = LowerBound(word->Name()); i < words_.size() && SameName(words_[i]->Name(), word->Name()); ++i)
+        if (words_[i].get() == word) return i;
     return npos;
 }
 

@@ -43,14 +43,14 @@ using TExprFunc = void (*)(TExprNode& node);
 class TExprWord {
 public:
     TExprWord(std::string name, TExpressionType resultType, TExprFunc func)
-        : FName(std::move(name)), FResultType(resultType), FFunc(func) {}
+        : name_(std::move(name)), resultType_(resultType), func_(func) {}
     virtual ~TExprWord() = default;
     TExprWord(const TExprWord&) = delete;
     TExprWord& operator=(const TExprWord&) = delete;
 
-    const std::string& Name() const { return FName; }
-    TExpressionType ResultType() const { return FResultType; }
-    TExprFunc Func() const { return FFunc; }  // a leaf's routine copies ValuePtr()
+    const std::string& Name() const { return name_; }
+    TExpressionType ResultType() const { return resultType_; }
+    TExprFunc Func() const { return func_; }  // a leaf's routine copies ValuePtr()
 
     virtual bool IsFunction() const { return false; }  // operators included
     virtual bool IsOperator() const { return false; }
@@ -62,11 +62,15 @@ public:
     virtual int Precedence() const { return 0; }
     virtual int FixedLen() const { return -1; }  // bytes a string variable copies; -1: to its zero
     virtual const void* ValuePtr() const { return nullptr; }  // where a leaf reads the value
+    // A string variable's word (its value is read from the caller's storage).
+    virtual bool IsStringVariable() const { return false; }
+    // A string constant's text; null for every other word.
+    virtual const std::string* StringConstant() const { return nullptr; }
 
 private:
-    std::string FName;
-    TExpressionType FResultType;
-    TExprFunc FFunc;
+    std::string name_;
+    TExpressionType resultType_;
+    TExprFunc func_;
 };
 
 // Constants: literals and folded values, holding their value.
@@ -77,33 +81,34 @@ public:
 class TFloatConstant : public TConstant {
 public:
     TFloatConstant(std::string name, double value);
-    const void* ValuePtr() const override { return &FValue; }
-    double Value() const { return FValue; }
+    const void* ValuePtr() const override { return &value_; }
+    double Value() const { return value_; }
 private:
-    double FValue;
+    double value_;
 };
 class TIntegerConstant : public TConstant {
 public:
     TIntegerConstant(std::string name, std::int32_t value);
-    const void* ValuePtr() const override { return &FValue; }
+    const void* ValuePtr() const override { return &value_; }
 private:
-    std::int32_t FValue;
+    std::int32_t value_;
 };
 class TBooleanConstant : public TConstant {
 public:
     TBooleanConstant(std::string name, bool value);
-    const void* ValuePtr() const override { return &FValue; }
+    const void* ValuePtr() const override { return &value_; }
 private:
-    bool FValue;
+    bool value_;
 };
 // The name is the literal as written (quotes included); ValuePtr() is the std::string.
 class TStringConstant : public TConstant {
 public:
     TStringConstant(std::string name, std::string value);
-    const void* ValuePtr() const override { return &FValue; }
-    const std::string& Value() const { return FValue; }
+    const void* ValuePtr() const override { return &value_; }
+    const std::string& Value() const { return value_; }
+    const std::string* StringConstant() const override { return &value_; }
 private:
-    std::string FValue;
+    std::string value_;
 };
 
 // Variables read storage owned by the caller, whose value may change between
@@ -111,11 +116,11 @@ private:
 class TVariable : public TExprWord {
 public:
     TVariable(std::string name, TExpressionType type, TExprFunc func, const void* value)
-        : TExprWord(std::move(name), type, func), FValue(value) {}
+        : TExprWord(std::move(name), type, func), value_(value) {}
     bool CanVary() const override { return true; }
-    const void* ValuePtr() const override { return FValue; }
+    const void* ValuePtr() const override { return value_; }
 private:
-    const void* FValue;
+    const void* value_;
 };
 class TFloatVariable : public TVariable {
 public:
@@ -142,9 +147,10 @@ public:
 class TStringVariable : public TVariable {
 public:
     TStringVariable(std::string name, const char* const* value, int fixedLength = -1);
-    int FixedLen() const override { return FFixedLen; }
+    int FixedLen() const override { return fixedLen_; }
+    bool IsStringVariable() const override { return true; }
 private:
-    int FFixedLen;
+    int fixedLen_;
 };
 
 class TLeftBracket : public TExprWord {
@@ -177,19 +183,19 @@ public:
               TExpressionType resultType, TExprFunc func, bool isOperator, int precedence);
 
     bool IsFunction() const override { return true; }
-    bool IsOperator() const override { return FIsOperator; }
-    int MinArgs() const override { return FMinArgs; }
-    int MaxArgs() const override { return static_cast<int>(FParamTypes.size()); }
-    std::string_view ParamTypes() const override { return FParamTypes; }
-    std::string_view ShortName() const override { return FShortName; }
-    int Precedence() const override { return FPrecedence; }
+    bool IsOperator() const override { return isOperator_; }
+    int MinArgs() const override { return minArgs_; }
+    int MaxArgs() const override { return static_cast<int>(paramTypes_.size()); }
+    std::string_view ParamTypes() const override { return paramTypes_; }
+    std::string_view ShortName() const override { return shortName_; }
+    int Precedence() const override { return precedence_; }
 
 private:
-    std::string FShortName;
-    std::string FParamTypes;
-    int FMinArgs;
-    bool FIsOperator;
-    int FPrecedence;
+    std::string shortName_;
+    std::string paramTypes_;
+    int minArgs_;
+    bool isOperator_;
+    int precedence_;
 };
 
 // Compares names ignoring the case of A-Z/a-z only (other bytes compare exactly):
@@ -202,9 +208,9 @@ class TExpressShortList {
 public:
     void Add(const std::shared_ptr<TExprWord>& word);
     std::shared_ptr<TExprWord> Find(std::string_view shortName) const;
-    void Clear() { FWords.clear(); }
+    void Clear() { words_.clear(); }
 private:
-    std::vector<std::shared_ptr<TExprWord>> FWords;
+    std::vector<std::shared_ptr<TExprWord>> words_;
 };
 
 // A compiler's word list, sorted by name. Words of equal name stand together, the one
@@ -223,15 +229,15 @@ public:
     // The first word of that name, else the word found by short name; null if none.
     std::shared_ptr<TExprWord> Find(std::string_view name) const;
     std::size_t IndexOf(const TExprWord* word) const;  // npos when absent
-    std::size_t Count() const { return FWords.size(); }
-    TExprWord* At(std::size_t index) const { return FWords[index].get(); }
-    const std::shared_ptr<TExprWord>& Shared(std::size_t index) const { return FWords[index]; }
+    std::size_t Count() const { return words_.size(); }
+    TExprWord* At(std::size_t index) const { return words_[index].get(); }
+    const std::shared_ptr<TExprWord>& Shared(std::size_t index) const { return words_[index]; }
 
 private:
     std::size_t LowerBound(std::string_view name) const;
 
-    std::vector<std::shared_ptr<TExprWord>> FWords;
-    TExpressShortList FShortList;
+    std::vector<std::shared_ptr<TExprWord>> words_;
+    TExpressShortList shortList_;
 };
 
 }  // namespace lodgera::expr

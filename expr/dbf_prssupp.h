@@ -21,40 +21,39 @@ public:
 
     TDynamicType() = default;
     explicit TDynamicType(std::size_t capacity) { Allocate(capacity); }
-    ~TDynamicType() { delete[] FMemory; }
     TDynamicType(const TDynamicType&) = delete;
     TDynamicType& operator=(const TDynamicType&) = delete;
 
     // Gives the buffer at least `capacity` bytes (rounded up to a 32-byte step), empty.
     void Allocate(std::size_t capacity = kStep);
 
-    char* Memory() const { return FMemory; }
-    std::size_t Capacity() const { return FCapacity; }
-    std::size_t Length() const { return FLength; }  // bytes before the write position
+    char* Memory() const { return memory_.get(); }
+    std::size_t Capacity() const { return capacity_; }
+    std::size_t Length() const { return length_; }  // bytes before the write position
 
-    void Rewind() { FLength = 0; }
+    void Rewind() { length_ = 0; }
     // Makes room for `count` more bytes and the zero byte after them.
     void AssureSpace(std::size_t count) {
-        if (FLength + count + 1 > FCapacity) Grow(FLength + count + 1);
+        if (length_ + count + 1 > capacity_) Grow(length_ + count + 1);
     }
     // REQUIRES: AssureSpace(count) since the last write.
-    char* WritePosition() const { return FMemory + FLength; }
+    char* WritePosition() const { return memory_.get() + length_; }
     void Commit(std::size_t count) {
-        FLength += count;
-        FMemory[FLength] = 0;
+        length_ += count;
+        memory_[length_] = 0;
     }
     void Append(const char* text, std::size_t count) {
         AssureSpace(count);
-        if (count) std::memcpy(FMemory + FLength, text, count);
+        if (count) std::memcpy(memory_.get() + length_, text, count);
         Commit(count);
     }
 
 private:
     void Grow(std::size_t needed);
 
-    char* FMemory = nullptr;
-    std::size_t FCapacity = 0;
-    std::size_t FLength = 0;
+    std::unique_ptr<char[]> memory_;
+    std::size_t capacity_ = 0;
+    std::size_t length_ = 0;
 };
 
 // One token of an expression text: the text as written and the word it stands for.
@@ -67,13 +66,13 @@ struct TExprToken {
 class TExprCollection {
 public:
     void Add(std::string text, std::shared_ptr<TExprWord> word) {
-        FTokens.push_back(TExprToken{std::move(text), std::move(word)});
+        tokens_.push_back(TExprToken{std::move(text), std::move(word)});
     }
-    int Count() const { return static_cast<int>(FTokens.size()); }
-    const TExprToken& operator[](int index) const { return FTokens[static_cast<std::size_t>(index)]; }
+    int Count() const { return static_cast<int>(tokens_.size()); }
+    const TExprToken& operator[](int index) const { return tokens_[static_cast<std::size_t>(index)]; }
 
 private:
-    std::vector<TExprToken> FTokens;
+    std::vector<TExprToken> tokens_;
 };
 
 }  // namespace lodgera::expr

@@ -37,7 +37,7 @@ bool MayRaise(const TExprNode& node) {
 // follows it.
 class TLinker {
 public:
-    TExprNode* First() const { return FFirst; }
+    TExprNode* First() const { return first_; }
 
     void Visit(TExprNode& node, void* dest, bool reset) {
         node.Branching = false;  // may have been linked before (a fold attempt)
@@ -54,9 +54,9 @@ public:
             // the value is the same as evaluating both operands.
             std::vector<TExprNode**> exits;
             TExprNode* entry = Emit(node, dest, nullptr, nullptr, exits);
-            for (TExprNode** slot : FPending) *slot = entry;
-            if (!FFirst) FFirst = entry;
-            FPending = std::move(exits);
+            for (TExprNode** slot : pending_) *slot = entry;
+            if (!first_) first_ = entry;
+            pending_ = std::move(exits);
             return;
         }
         for (int i = 0; i < node.ArgCount; ++i) {
@@ -86,9 +86,9 @@ public:
 private:
     void Append(TExprNode& node) {
         node.IfTrue = node.IfFalse = nullptr;
-        if (!FFirst) FFirst = &node;
-        for (TExprNode** slot : FPending) *slot = &node;
-        FPending.assign(1, &node.IfTrue);
+        if (!first_) first_ = &node;
+        for (TExprNode** slot : pending_) *slot = &node;
+        pending_.assign(1, &node.IfTrue);
     }
 
     // Links node to continue at whenTrue or whenFalse (null: whatever follows the region,
@@ -112,8 +112,8 @@ private:
         return operand.First();
     }
 
-    TExprNode* FFirst = nullptr;
-    std::vector<TExprNode**> FPending;
+    TExprNode* first_ = nullptr;
+    std::vector<TExprNode**> pending_;
 };
 
 }  // namespace

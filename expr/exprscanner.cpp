@@ -11,25 +11,25 @@ bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 class TCursor {
 public:
-    explicit TCursor(std::string_view text) : FText(text) {}
-    bool AtEnd() const { return FPos >= FText.size(); }
-    char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }
-    std::size_t Pos() const { return FPos; }
-    void Skip() { ++FPos; }
+    explicit TCursor(std::string_view text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+    std::size_t Pos() const { return pos_; }
+    void Skip() { ++pos_; }
     bool SkipIf(char c) {
-        if (AtEnd() || FText[FPos] != c) return false;
-        ++FPos;
+        if (AtEnd() || text_[pos_] != c) return false;
+        ++pos_;
         return true;
     }
     template <class Pred>
     void SkipWhile(Pred pred) {
-        while (!AtEnd() && pred(FText[FPos])) ++FPos;
+        while (!AtEnd() && pred(text_[pos_])) ++pos_;
     }
-    std::string_view From(std::size_t start) const { return FText.substr(start, FPos - start); }
+    std::string_view From(std::size_t start) const { return text_.substr(start, pos_ - start); }
 
 private:
-    std::string_view FText;
-    std::size_t FPos = 0;
+    std::string_view text_;
+    std::size_t pos_ = 0;
 };
 
 // Number tail: digits, then "." and digits, then "e", an optional sign and digits.
@@ -99,7 +99,7 @@ std::vector<TRawToken> TExprScanner::Scan(std::string_view text) const {
             in.SkipIf(first);
         } else if (first == '+' || first == '-') {
             const char pair[2] = {first, first};
-            if (in.Peek() == first && FHasWord(std::string_view(pair, 2))) in.Skip();
+            if (in.Peek() == first && hasWord_(std::string_view(pair, 2))) in.Skip();
         }
         tokens.push_back(TRawToken{kind, in.From(start)});
     }

@@ -23,13 +23,13 @@ struct TRawToken {
 class TExprScanner {
 public:
     // hasWord tells whether a word of a name exists ("++" and "--" are tokens only then).
-    explicit TExprScanner(std::function<bool(std::string_view)> hasWord) : FHasWord(std::move(hasWord)) {}
+    explicit TExprScanner(std::function<bool(std::string_view)> hasWord) : hasWord_(std::move(hasWord)) {}
 
     // The tokens of text, after stripping characters with codes up to 32 at both ends.
     std::vector<TRawToken> Scan(std::string_view text) const;
 
 private:
-    std::function<bool(std::string_view)> FHasWord;
+    std::function<bool(std::string_view)> hasWord_;
 };
 
 }  // namespace lodgera::expr

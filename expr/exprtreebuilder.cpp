@@ -12,22 +12,22 @@ namespace {
 }  // namespace
 
 bool TExprTreeBuilder::IsLeft(int index) const {
-    return FTokens[index].Word->ResultType() == TExpressionType::etLeftBracket;
+    return tokens_[index].Word->ResultType() == TExpressionType::etLeftBracket;
 }
 bool TExprTreeBuilder::IsRight(int index) const {
-    return FTokens[index].Word->ResultType() == TExpressionType::etRightBracket;
+    return tokens_[index].Word->ResultType() == TExpressionType::etRightBracket;
 }
 
 std::unique_ptr<TExprNode> TExprTreeBuilder::MakeNode(int index, TNodeKind kind) const {
     auto node = std::make_unique<TExprNode>();
-    node->Word = FTokens[index].Word;
-    node->Text = FTokens[index].Text;
+    node->Word = tokens_[index].Word;
+    node->Text = tokens_[index].Text;
     node->Kind = kind;
     return node;
 }
 
 std::unique_ptr<TExprNode> TExprTreeBuilder::Build() {
-    auto root = BuildRange(0, FTokens.Count() - 1, 0);
+    auto root = BuildRange(0, tokens_.Count() - 1, 0);
     if (!root) throw EParserException("Empty expression");
     return root;
 }
@@ -56,7 +56,7 @@ std::unique_ptr<TExprNode> TExprTreeBuilder::BuildRange(int first, int last, int
     // 2. Nothing, or a single word.
     if (first > last) return nullptr;
     if (first == last) {
-        if (FTokens[first].Word->ResultType() >= TExpressionType::etLeftBracket) OperatorMissing();
+        if (tokens_[first].Word->ResultType() >= TExpressionType::etLeftBracket) OperatorMissing();
         return MakeNode(first, TNodeKind::nkLeaf);
     }
 
@@ -65,8 +65,8 @@ std::unique_ptr<TExprNode> TExprTreeBuilder::BuildRange(int first, int last, int
     for (int i = first; i <= last; ++i) {
         if (IsLeft(i)) ++level;
         else if (IsRight(i)) --level;
-        else if (level == 0 && FTokens[i].Word->IsOperator() &&
-                 (best < 0 || FTokens[i].Word->Precedence() > FTokens[best].Word->Precedence()))
+        else if (level == 0 && tokens_[i].Word->IsOperator() &&
+                 (best < 0 || tokens_[i].Word->Precedence() > tokens_[best].Word->Precedence()))
             best = i;
     }
     if (best >= 0) {
@@ -82,7 +82,7 @@ std::unique_ptr<TExprNode> TExprTreeBuilder::BuildRange(int first, int last, int
     }
 
     // 4. A function call.
-    if (FTokens[first].Word->IsFunction()) return BuildCall(first, last, depth);
+    if (tokens_[first].Word->IsFunction()) return BuildCall(first, last, depth);
     OperatorMissing();
 }
 
@@ -105,7 +105,7 @@ std::unique_ptr<TExprNode> TExprTreeBuilder::BuildCall(int first, int last, int 
         const bool end = i == close;
         if (!end && IsLeft(i)) ++level;
         else if (!end && IsRight(i)) --level;
-        if (end || (level == 0 && FTokens[i].Word->ResultType() == TExpressionType::etComma)) {
+        if (end || (level == 0 && tokens_[i].Word->ResultType() == TExpressionType::etComma)) {
             if (count == kMaxArgs) throw EParserException("Function or operand has too many arguments");
             node->ArgNodes[count++] = BuildRange(start, i - 1, depth + 1);
             start = i + 1;

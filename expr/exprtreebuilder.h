@@ -14,7 +14,7 @@ public:
     // Deeper nesting than this fails cleanly instead of exhausting the stack.
     static constexpr int kMaxDepth = 1000;
 
-    explicit TExprTreeBuilder(const TExprCollection& tokens) : FTokens(tokens) {}
+    explicit TExprTreeBuilder(const TExprCollection& tokens) : tokens_(tokens) {}
 
     // The tree of the whole list. Raises EParserException "Operator/function missing",
     // or "Empty expression" when the text holds no operand at all.
@@ -27,7 +27,7 @@ private:
     bool IsLeft(int index) const;
     bool IsRight(int index) const;
 
-    const TExprCollection& FTokens;
+    const TExprCollection& tokens_;
 };
 
 }  // namespace lodgera::expr

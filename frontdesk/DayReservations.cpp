@@ -6,7 +6,7 @@
 #include "db/databaseerror.h"
 #include "db/dataset.h"
 #include "platform/convert.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::ui {
 

@@ -69,7 +69,7 @@ TDBEdit* THostiaForm::AddDBEdit(const char* name, const char* field, bool upperC
 void THostiaForm::CreateEditBox() {
     gbHostia = new QGroupBox(this);
     gbHostia->setObjectName("gbHostia");
-    gbHostia->setFixedWidth(585);
+    gbHostia->setMinimumWidth(585);
     auto* grid = new QGridLayout(gbHostia);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);

@@ -1,9 +1,10 @@
 // The guest book window's frame: tool bar, grid with its popup menu, the button column at
 // the right edge, the places of the editing box and of the filter panel.
 //
-// Anchoring of the design (676 x 444): the grid keeps its width and grows with the
-// window's height; the editing box stays under it at the bottom left; the button column
-// stays at the right edge; the filter panel lies over the right part of the grid.
+// Anchoring of the design (676 x 444, a design size: the layouts take what the captions
+// need): the grid grows with the window's height and width; the editing box stays under it
+// at the bottom left; the button column stays at the right edge; the filter panel lies
+// over the right part of the grid.
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,7 +27,7 @@
 namespace lodgera::ui {
 
 namespace {
-constexpr int kLeftWidth = 585;       // grid and editing box
+constexpr int kLeftWidth = 585;       // grid and editing box, at least
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kMargin = 8;
@@ -50,7 +51,7 @@ QPushButton* THostiaForm::AddButton(QWidget* owner, const char* name, const QStr
                                     void (THostiaForm::*handler)()) {
     auto* button = new QPushButton(caption, owner);
     button->setObjectName(name);
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setMinimumSize(kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, Guarded(dialogs_, this, handler));
     return button;
@@ -82,7 +83,8 @@ void THostiaForm::CreateGrid() {
                            {QStringLiteral("OP"), "OP"},
                            {QStringLiteral("MESTO"), "MESTO"}});
     DBgHostia->SetDataSource(&dm_.DSHostia);
-    DBgHostia->setFixedWidth(kLeftWidth);
+    DBgHostia->setMinimumWidth(kLeftWidth);
+    DBgHostia->horizontalHeader()->setStretchLastSection(true);  // the grid's width has no empty tail
 }
 
 void THostiaForm::CreatePopupMenu(const TImageList& images) {
@@ -123,11 +125,10 @@ void THostiaForm::CreateButtonColumn() {
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     left->addWidget(DBgHostia, 1);
-    left->addWidget(gbHostia, 0);
+    left->addWidget(gbHostia, 0, Qt::AlignLeft);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
-    body->addLayout(left);
-    body->addStretch(1);
+    body->addLayout(left, 1);
     body->addWidget(buttonColumn_, 0, Qt::AlignTop);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -145,8 +146,9 @@ void THostiaForm::CreateButtonColumn() {
 
 void THostiaForm::PlaceFilterPanel() {
     const QRect grid = DBgHostia->geometry();
-    FilterPanel1->setGeometry(grid.right() - kFilterPanelSize.width() - kMargin, grid.top() + kMargin / 2,
-                              kFilterPanelSize.width(), kFilterPanelSize.height());
+    const QSize size = kFilterPanelSize.expandedTo(FilterPanel1->sizeHint());
+    FilterPanel1->setGeometry(grid.right() - size.width() - kMargin, grid.top() + kMargin / 2, size.width(),
+                              size.height());
 }
 
 void THostiaForm::resizeEvent(QResizeEvent* event) {

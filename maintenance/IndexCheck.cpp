@@ -1,8 +1,7 @@
 #include "maintenance/IndexCheck.h"
 
-#include "storage/dbf.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/dataset/dbf.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace lodgera::ui {
 
@@ -19,8 +18,7 @@ bool CheckAndRebuildIndexes(storage::TDbf& like) {
     table.Open();
     bool mismatch = false;
     for (auto& file : table.DbfFile()->IndexFiles()) {
-        auto* index = dynamic_cast<storage::TIndexFile*>(file.get());
-        if (index && !index->Check(1).empty()) mismatch = true;
+        if (!file->Check(1).empty()) mismatch = true;
     }
     if (mismatch) table.RegenerateIndexes();
     table.Close();

@@ -10,11 +10,11 @@
 #include <QCryptographicHash>
 
 #include "platform/filecopy.h"
-#include "storage/dbf_common.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
-#include "storage/dbf_pgfile.h"
-#include "storage/lebytes.h"
+#include "storage/file/dbf_common.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/table/indexfile.h"
+#include "storage/file/dbf_pgfile.h"
+#include "storage/file/lebytes.h"
 
 namespace lodgera::ui {
 

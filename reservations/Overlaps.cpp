@@ -6,7 +6,7 @@
 #include "db/dataset.h"
 #include "platform/convert.h"
 #include "reservations/CalendarText.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::ui {
 

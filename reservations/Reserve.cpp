@@ -123,7 +123,6 @@ void TReserveForm::CreateGrid() {
     grid_->GridLines = true;
     grid_->RangeSelect = true;
     grid_->ColSizing = true;
-    grid_->setMaximumWidth(720);
     grid_->setAccessibleName(QStringLiteral("Rezervácie"));
     // Besides its letter, a reader hears the room and the day a cell stands for.
     grid_->CellDescription = [this](int col, int row) {
@@ -138,7 +137,9 @@ void TReserveForm::CreateGrid() {
     connect(grid_, &TStringGrid::DrawCell, this, Guarded(dialogs_, this, &TReserveForm::GridDrawCell));
     connect(grid_, &TStringGrid::MouseDown, this, Guarded(dialogs_, this, &TReserveForm::GridMouseDown));
     connect(grid_, &TStringGrid::MouseUp, this, Guarded(dialogs_, this, &TReserveForm::GridMouseUp));
-    static_cast<QVBoxLayout*>(layout())->addWidget(grid_, 1);
+    // The calendar takes the room its days and rooms need, as far as the window gives it;
+    // the space beyond goes to the reservation list.
+    static_cast<QVBoxLayout*>(layout())->addWidget(grid_, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TReserveForm::CreateBottom() {
@@ -172,9 +173,12 @@ void TReserveForm::CreateBottom() {
     groupBox1_ = Named(new QGroupBox(QStringLiteral("Rezervácia"), this), "GroupBox1");
     CreateEditor(groupBox1_);
 
+    // The list as wide as its columns and as high as the window gives; the editor at the
+    // size its captions need.
     row->addLayout(left, 0);
-    row->addWidget(groupBox1_, 1);
-    static_cast<QVBoxLayout*>(layout())->addLayout(row, 0);
+    row->addWidget(groupBox1_, 0, Qt::AlignLeft | Qt::AlignTop);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row, 1);
 }
 
 void TReserveForm::showEvent(QShowEvent* event) {

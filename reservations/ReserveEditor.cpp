@@ -56,7 +56,10 @@ QWidget* TReserveForm::CreateReserveList() {
                       {QStringLiteral("Meno"), "PRIEZVISKO", 106}});
     list->SetDialogs(&dialogs_);
     list->SetDataSource(&dm_.DSReserve);
-    list->setMinimumWidth(200);
+    // At least as wide as its four columns, so that none of them is hidden.
+    list->setMinimumWidth(list->WholeWidth());
+    connect(list->model(), &QAbstractItemModel::modelReset, list,
+            Guarded(dialogs_, [list] { list->setMinimumWidth(list->WholeWidth()); }));
     list->setAccessibleName(QStringLiteral("Rezervácie obdobia"));
     connect(list, &TDBGrid::DoubleClicked, this, Guarded(dialogs_, this, &TReserveForm::DBGridReserveDblClick));
     connect(list, &TDBGrid::ContextMenuRequested, this,

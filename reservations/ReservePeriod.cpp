@@ -1,6 +1,7 @@
 // The period of the calendar: the period box, the period filter of the reservations, the
 // columns and their header rows, and the mapping between columns, rows, dates and rooms.
 #include <QComboBox>
+#include <QLayout>
 
 #include <cmath>
 
@@ -48,6 +49,9 @@ void TReserveForm::cbObdobieChange() {
     reservations.Open();
 
     grid_->SetColCount(dayColumns + grid_->FixedCols());
+    // The calendar takes the width of its days at once, so that a selection made next
+    // scrolls within the room it is shown in.
+    if (layout()) layout()->activate();
     WriteDayHeaders();
     FillCalendar();
 }

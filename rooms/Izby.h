@@ -16,6 +16,7 @@ class TIzbyForm final : public QDialog {
     Q_OBJECT
 public:
     TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent = nullptr);
+    ~TIzbyForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,6 +24,7 @@ protected:
 private:
     // Opens the rooms table (DM.TIzby) unless it is open; run each time the dialog shows.
     void FormShow();
+    void FitGrid();
 
     TDM& dm_;
     platform::IDialogs& dialogs_;

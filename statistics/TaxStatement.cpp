@@ -5,7 +5,7 @@
 
 #include "app/DateLiterals.h"
 #include "printing/TaxRule.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::statistics {
 

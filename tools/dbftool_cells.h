@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace lodgera::tools {
 

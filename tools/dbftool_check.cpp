@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
-#include "storage/memofile.h"
-#include "storage/rebuildmark.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/memo/memofile.h"
+#include "storage/file/rebuildmark.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -79,8 +79,7 @@ int RunCheck(const std::vector<std::string>& args) {
     }
     int tags = 0;
     for (auto& f : table.IndexFiles()) {
-        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
-        if (!index) continue;
+        storage::IIndexFile* index = f.get();
         tags += index->TagCount();
         // Changes of an exclusive user who stopped before the flush: the trees are not held
         // to the table, they are rebuilt at the next opening for writing.

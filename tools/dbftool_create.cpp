@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage/lang/dbf_lang.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_fieldarg.h"

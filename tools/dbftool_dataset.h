@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/dbftool_filter.h"
 
 namespace lodgera::tools {

@@ -13,7 +13,7 @@
 #include "tools/dbftool_filter.h"
 #include "tools/dbftool_memo.h"
 #include "tools/dbftool_scan.h"
-#include "storage/tabletranslation.h"
+#include "storage/table/tabletranslation.h"
 
 namespace lodgera::tools {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_common.h"
+#include "storage/file/dbf_common.h"
 
 namespace lodgera::tools {
 

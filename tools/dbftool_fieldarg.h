@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "storage/dbf_fields.h"
+#include "storage/table/dbf_fields.h"
 
 namespace lodgera::tools {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_parser.h"
+#include "storage/parser/dbf_parser.h"
 
 namespace lodgera::tools {
 

@@ -17,7 +17,7 @@
 #include "tools/dbftool_encode.h"
 #include "tools/dbftool_memo.h"
 #include "tools/dbftool_scan.h"
-#include "storage/tabletranslation.h"
+#include "storage/table/tabletranslation.h"
 
 namespace lodgera::tools {
 namespace {

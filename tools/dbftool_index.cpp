@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -76,8 +76,8 @@ int RunIndex(const std::vector<std::string>& args) {
     table.OpenIndex(tag, expression, true, options);
 
     for (auto& f : table.IndexFiles()) {
-        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
-        if (!index || index->IsSingleIndex()) continue;
+        storage::IIndexFile* index = f.get();
+        if (index->IsSingleIndex()) continue;
         const int i = index->FindTag(tag);
         if (i < 0) continue;
         std::printf("%s: tag %s on %s, key type %c, key length %d, %lld records\n", index->FileName().c_str(),

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -40,8 +40,7 @@ std::string TagOptionsText(storage::TIndexOptions options) {
 // The tags of the open index files: name, key type and length, options, expression.
 void PrintTags(storage::TDbfFile& table) {
     for (auto& f : table.IndexFiles()) {
-        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
-        if (!index) continue;
+        storage::IIndexFile* index = f.get();
         std::printf("Index file:       %s\n", index->FileName().c_str());
         std::printf("Index tags:       %d\n", index->TagCount());
         if (index->TagCount() == 0) continue;

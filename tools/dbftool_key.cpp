@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_parser.h"
-#include "storage/tabletranslation.h"
+#include "storage/parser/dbf_parser.h"
+#include "storage/table/tabletranslation.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 

@@ -1,7 +1,7 @@
 // IsTextMemo, AppendMemoCell, MemoCellData, StoreMemo, MemoFileMissing.
 #include "tools/dbftool_memo.h"
 
-#include "storage/dbf_pgfile.h"
+#include "storage/file/dbf_pgfile.h"
 #include "tools/dbftool_cells.h"
 
 namespace lodgera::tools {
@@ -88,17 +88,16 @@ void StoreMemo(const storage::TDbfFile& table, const TDbfFieldDef& f, const std:
     }
     storage::IMemoFile* memo = table.MemoFile();
     if (!memo) throw storage::EDbfWriteError(storage::msg::WriteError);
-    // The memo file records a failed write in its paged file's flag, not by raising.
-    auto* paged = dynamic_cast<storage::TPagedFile*>(memo);
-    if (paged) paged->ResetWriteError();
+    // The memo file records a failed write in its flag, not by raising.
+    memo->ResetWriteError();
     const std::int64_t block = memo->WriteMemo(0, 0, data);
-    if (block <= 0 || (paged && paged->WriteError())) throw storage::EDbfWriteError(storage::msg::WriteError);
+    if (block <= 0 || memo->WriteError()) throw storage::EDbfWriteError(storage::msg::WriteError);
     table.SetFieldData(f, record, TFieldValue::OfInteger(block));
 }
 
 bool MemoFileMissing(const storage::TDbfFile& table) {
     for (const TDbfFieldDef& f : table.FieldDefs())
-        if (f.IsBlob()) return !table.MemoFile() || dynamic_cast<storage::TNullMemoFile*>(table.MemoFile());
+        if (f.IsBlob()) return !table.MemoFile() || table.MemoFile()->Missing();
     return false;
 }
 

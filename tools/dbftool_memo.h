@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage/lang/texttranslator.h"
 #include "tools/dbftool_encode.h"
 

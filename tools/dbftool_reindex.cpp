@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "tools/dbftool_command.h"
 #include "tools/dbftool_scan.h"
 
@@ -21,8 +21,7 @@ int RunReindex(const std::vector<std::string>& args) {
     if (!OpenTableWithIndex(table, args[0], "make its tags again with dbftool index")) return 1;
     int files = 0;
     for (auto& f : table.IndexFiles()) {
-        auto* index = dynamic_cast<storage::TIndexFile*>(f.get());
-        if (!index) continue;
+        storage::IIndexFile* index = f.get();
         index->PackIndex("");
         ++files;
         std::printf("%s: %d tags rebuilt from %lld records\n", index->FileName().c_str(), index->TagCount(),

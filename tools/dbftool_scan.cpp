@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "storage/memofile.h"
+#include "storage/memo/memofile.h"
 
 namespace lodgera::tools {
 

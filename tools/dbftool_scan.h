@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace lodgera::tools {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::tables {
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace lodgera::tables {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_fields.h"
+#include "storage/table/dbf_fields.h"
 
 namespace lodgera::tables {
 

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -32,6 +36,16 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// The window manager's title bar holds the caption beside the window's icon and its
+// buttons; a dialog narrower than all of them shows its caption cut.
+constexpr int kTitleBarExtras = 130;
+
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
+}
+
 struct TButtonMap {
     TMsgDlgBtn Flag;
     QMessageBox::StandardButton Qt;
@@ -53,6 +67,13 @@ TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& 
     for (const auto& b : kButtons)
         if (buttons & b.Flag) box.addButton(b.Qt);
     if (buttons == 0) box.addButton(QMessageBox::Ok);
+    // The box sizes itself from its layout: a spacer across it keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()) - margins.left() - margins.right(), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int clicked = box.exec();
     for (const auto& b : kButtons)
         if (clicked == b.Qt) return b.Result;
@@ -61,11 +82,18 @@ TModalResult TQtDialogs::MessageBox(const std::string& text, const std::string& 
 
 std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                                                   const std::string& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
-                                               ToQt(initial), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    QInputDialog dialog(parent_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setTextValue(ToQt(initial));
+    // The dialog's layout sets its least size from its contents: the input box is widened.
+    if (auto* input = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        input->setMinimumWidth(TitleBarWidth(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 void TQtDialogs::ShowMessage(const std::string& text) {
@@ -105,6 +133,7 @@ std::optional<std::size_t> TQtDialogs::ChooseRow(const std::string& caption, con
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(rows, &QTreeWidget::itemActivated, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
+    dialog.setMinimumWidth(TitleBarWidth(dialog.windowTitle()));
     dialog.resize(std::max(dialog.sizeHint().width(), rows->header()->length() + 40), dialog.sizeHint().height());
     if (dialog.exec() != QDialog::Accepted || !rows->currentItem()) return std::nullopt;
     return static_cast<std::size_t>(rows->indexOfTopLevelItem(rows->currentItem()));

@@ -10,7 +10,7 @@
 #include "platform/convert.h"
 #include "platform/exepath.h"
 #include "platform/fake_dialogs.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;

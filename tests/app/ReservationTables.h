@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/datetime.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::fixtures {
 

@@ -24,7 +24,7 @@
 #include "platform/clock.h"
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tests/common/qt_test_runner.h"
 #include "tools/tablelayouts.h"
 
@@ -152,7 +152,9 @@ private slots:
         QCOMPARE(Label("LabelKapacita"), QString("Kapacita"));
         QCOMPARE(Period().accessibleName(), QString("Obdobie"));
         QVERIFY(Period().isEditable());
-        QVERIFY(Grid().maximumWidth() <= 720);
+        // The calendar shows every day when the window has the room, and takes no more.
+        QVERIFY(!Grid().CellRect(Grid().ColCount() - 1, 2).isEmpty());
+        QCOMPARE(Grid().width(), static_cast<QWidget&>(Grid()).sizeHint().width());
         for (auto [name, caption] : {std::pair{"BitBtnKoniec", "K&oniec"}, {"BitBtnNova", "&Nová"},
                                      {"BitBtnZmaz", "Z&maž"}, {"BitBtnTlac", "&Tlač"}, {"BitBtnZapis", "&Zapíš"},
                                      {"BitBtnNezapis", "N&ezapíš"}}) {

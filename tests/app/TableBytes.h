@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace lodgera::fixtures {
 

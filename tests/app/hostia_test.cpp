@@ -31,7 +31,7 @@
 #include "TableBytes.h"
 #include "printer_fixture.h"
 #include "reservations/Reserve.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tests/app/ShellApplication.h"
 #include "tests/common/qt_test_runner.h"
 
@@ -228,13 +228,13 @@ private slots:
         QCOMPARE(Find<ui::TDBEdit>("DBeD_NAR")->EditMask(), QString("90/90/0099;1;_"));
         QCOMPARE(Find<ui::TMaskEdit>("feD_OD")->Text(), QString("  .  .    "));
         QVERIFY(!Find("FilterPanel1")->isVisible());
-        // The grid keeps its width and grows with the window; the editing box stays at the bottom.
+        // The grid grows with the window, in width too; the editing box stays at the bottom.
         QWidget* box = Find("gbHostia");
         const int width = Grid().width();
         const int boxGap = Form().height() - box->geometry().bottom();
-        objects_->Lodgera1Form->resize(900, 700);
+        objects_->Lodgera1Form->resize(objects_->Lodgera1Form->size() + QSize(200, 150));
         QCoreApplication::processEvents();
-        QCOMPARE(Grid().width(), width);
+        QCOMPARE(Grid().width(), width + 200);
         QCOMPARE(Form().height() - box->geometry().bottom(), boxGap);
         QCOMPARE(Form().width() - Find("BitBtnKoniec")->mapTo(&Form(), QPoint(0, 0)).x() > 0, true);
     }

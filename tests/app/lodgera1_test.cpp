@@ -1,17 +1,24 @@
 // The main window: start-up, docking, close confirmation, About box, menu and tool bar.
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
-#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -26,6 +33,7 @@
 #include "app/Startup.h"
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
+#include "dbctrls/StringGrid.h"
 #include "frontdesk/Dnes.h"
 #include "guestbook/Hostia.h"
 #include "maintenance/BackupSettings.h"
@@ -33,17 +41,103 @@
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "platform/fake_printer.h"
+#include "platform/qt/qt_dialogs.h"
 #include "printing/Calibration.h"
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
 #include "tests/app/ShellApplication.h"
 #include "tests/common/qt_test_runner.h"
+#include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
 using platform::TFakeDialogs;
 using platform::TModalResult;
+
+namespace {
+
+QString NameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The room a control gives its caption, and the caption as shown (access letters without
+// their ampersand); false for a control that shows no caption.
+bool CaptionRoom(QWidget* w, QRect& room, QString& caption) {
+    QStyleOptionButton option;
+    option.initFrom(w);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull()) return false;
+        caption = label->text();
+        const int m = label->margin();
+        room = label->contentsRect().adjusted(m, m, -m, -m);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        caption = check->text();
+        room = w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        caption = radio->text();
+        room = w->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, w);
+    } else if (auto* push = qobject_cast<QPushButton*>(w)) {
+        caption = push->text();
+        room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+    } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+        if (tool->toolButtonStyle() != Qt::ToolButtonTextOnly && !tool->icon().isNull()) return false;
+        caption = tool->text();
+        room = tool->contentsRect();
+    } else {
+        return false;
+    }
+    caption.remove(QRegularExpression("&(?!&)"));
+    return !caption.isEmpty();
+}
+
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QToolBar*>(w) || qobject_cast<const QStatusBar*>(w) || qobject_cast<const QMenuBar*>(w);
+}
+
+// What the user sees cut or covered in a window as it is laid out now: captions of labels,
+// buttons, check boxes and radio buttons wider or higher than the room their control gives
+// them, and sibling controls that overlap. Widgets under `skip` are left out.
+QStringList Misfits(QWidget* window, const QList<QWidget*>& skip = {}) {
+    QStringList faults;
+    const auto skipped = [&](const QWidget* w) {
+        for (const QWidget* s : skip)
+            if (s != window && (s == w || s->isAncestorOf(w))) return true;
+        return !w->isVisible();
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (skipped(w)) continue;
+        QRect room;
+        QString caption;
+        if (w != window && CaptionRoom(w, room, caption)) {
+            const QFontMetrics fm(w->font());
+            if (fm.horizontalAdvance(caption) > room.width() || fm.height() > room.height())
+                faults << QString("%1 \"%2\" needs %3 x %4, has %5 x %6")
+                              .arg(NameOf(w), caption)
+                              .arg(fm.horizontalAdvance(caption))
+                              .arg(fm.height())
+                              .arg(room.width())
+                              .arg(room.height());
+        }
+        QList<QWidget*> siblings;
+        for (QObject* child : w->children()) {
+            auto* c = qobject_cast<QWidget*>(child);
+            if (c && !c->isWindow() && !skipped(c) && IsControl(c)) siblings << c;
+        }
+        for (int i = 0; i < siblings.size(); ++i)
+            for (int j = i + 1; j < siblings.size(); ++j)
+                if (siblings[i]->geometry().intersects(siblings[j]->geometry()))
+                    faults << NameOf(siblings[i]) + " overlaps " + NameOf(siblings[j]) + " in " + NameOf(w);
+    }
+    return faults;
+}
+
+}  // namespace
 
 class TLodgera1Test : public QObject {
     Q_OBJECT
@@ -53,6 +147,7 @@ class TLodgera1Test : public QObject {
     platform::TFakeClock clock_{42433};
     platform::TFakeClipboard clipboard_;
     QTemporaryDir tables_;  // the windows shown open their tables here
+    QTemporaryDir settings_;
     std::unique_ptr<ui::TApplicationObjects> objects_;
 
     ui::TLodgera1Form& Main() { return *objects_->Lodgera1Form; }
@@ -61,10 +156,10 @@ class TLodgera1Test : public QObject {
         QVERIFY2(a, action);
         a->trigger();
     }
-    // The window on top at the middle of the client area.
+    // The window on top at the middle of the picture.
     QWidget* TopAtCentre() {
         ui::TDockHost* client = Main().ClientArea();
-        QWidget* w = client->childAt(client->rect().center());
+        QWidget* w = client->childAt(client->findChild<QLabel*>("Image1")->geometry().center());
         while (w && w->parentWidget() != client) w = w->parentWidget();
         return w;
     }
@@ -107,17 +202,25 @@ class TLodgera1Test : public QObject {
 
 private slots:
     void initTestCase() {
+        // Settings of the test's own, so that no run of the program or of another test
+        // places its windows.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
         auto printer = std::make_unique<platform::TFakePrinter>();
         printer_ = printer.get();
         platform::SetPrinter(std::move(printer));
     }
 
     void init() {
+        QSettings("Lodgera", "Lodgera").clear();
+        Start(tables_.path());
+    }
+    // A run of the program over the tables of the folder.
+    void Start(const QString& tables) {
         dialogs_ = TFakeDialogs();  // no answer left over from a test before
         ui::SetOfferBackupAtClose(false);  // the backup offered at closing is tested with the backups
         printer_->ClearDocuments();
-        tables::CreateMissingTables(tables_.path().toStdString());
-        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables_.path().toStdString()});
+        tables::CreateMissingTables(tables.toStdString());
+        objects_ = ui::StartUp(*ui::App(), {dialogs_, clock_, clipboard_, tables.toStdString()});
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
     }
     void cleanup() { objects_.reset(); }
@@ -137,8 +240,9 @@ private slots:
 
     void mainWindowLayout() {
         QCOMPARE(Main().windowTitle(), QString("Lodgera"));
-        QCOMPARE(Main().height() - Main().menuBar()->height() - Main().statusBar()->height(), 488);
-        QCOMPARE(Main().width(), 676);
+        // The design's client area (tool bar included) at least.
+        QVERIFY(Main().height() - Main().menuBar()->height() - Main().statusBar()->height() >= 488);
+        QVERIFY(Main().width() >= 676);
         QCOMPARE(objects_->HostiaForm->windowTitle(), QString("Kniha hostí"));
         QCOMPARE(objects_->ReserveForm->windowTitle(), QString("Rezervácie"));
         QCOMPARE(objects_->IzbyForm->windowTitle(), QString("Izby"));
@@ -258,9 +362,10 @@ private slots:
         QVERIFY(objects_->HostiaForm->isVisible());
         QCOMPARE(TopAtCentre(), objects_->ReserveForm);
 
+        const QSize size = Main().size();
         Trigger("Knihahost1");
         QCOMPARE(TopAtCentre(), objects_->HostiaForm);
-        QCOMPARE(Main().size().width(), 676);  // the host keeps its size
+        QCOMPARE(Main().size(), size);  // the host keeps its size
 
         // Closing a docked window hides it; the picture shows again when none is left.
         objects_->HostiaForm->close();
@@ -611,6 +716,120 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
     }
 
+    // The start size shows the docked windows whole on the screen; the window comes back
+    // where it was closed; on a screen smaller than its windows need it starts maximised.
+    void startsWhereItWasOrWhereItsWindowsFit() {
+        const QRect screen = Main().screen()->availableGeometry();
+        QVERIFY(!Main().isMaximized());
+        QVERIFY(screen.contains(Main().geometry()));
+        QVERIFY((Main().geometry().center() - screen.center()).manhattanLength() <= 40);
+        const QSize client = Main().ClientArea()->size();
+        QVERIFY(client.width() >= objects_->HostiaForm->sizeHint().width());
+        QVERIFY(client.height() >= objects_->ReserveForm->minimumSizeHint().height());
+
+        const QRect chosen(QPoint(100, 120), Main().size() + QSize(60, 40));
+        Main().setGeometry(chosen);
+        QTRY_COMPARE(Main().geometry(), chosen);
+        dialogs_.QueueAnswer(TModalResult::mrYes);
+        Trigger("Koniec1");
+        QVERIFY(!Main().isVisible());
+        cleanup();
+        Start(tables_.path());
+        QCOMPARE(Main().geometry(), chosen);
+
+        QSettings("Lodgera", "Lodgera").clear();
+        cleanup();
+        Start(tables_.path());
+        Main().hide();
+        Main().PlaceOn(QRect(0, 0, 800, 600));
+        QVERIFY(Main().windowState() & Qt::WindowMaximized);
+    }
+
+    // Every caption fits and no control covers another, in every window, at the start size
+    // and at 1024 x 768: the guest book (its filter panel open too), the reservations over
+    // the eight rooms of the demo guest house, the day's lists, the rooms dialog, the
+    // statements.
+    void everyCaptionFitsAtTheStartSizeAndAt1024x768() {
+        QTemporaryDir demo;
+        tables::CreateMissingTables(demo.path().toStdString());
+        tables::FillDemoTables(demo.path().toStdString(), clock_.Today());
+        cleanup();
+        Start(demo.path());
+        Trigger("Knihahost1");
+        Trigger("Rezervcie1");
+        auto* calendar = objects_->ReserveForm->findChild<ui::TStringGrid*>("Grid");
+        QCOMPARE(calendar->RowCount(), 2 + 8);
+        QVERIFY(!calendar->CellRect(1, calendar->RowCount() - 1).isEmpty());  // every room shown
+        const QSize start = Main().size();
+        QWidget* hostia = objects_->HostiaForm;
+        QWidget* reserve = objects_->ReserveForm;
+        QWidget* dnes = objects_->DnesForm;
+        for (const QSize size : {start, QSize(1024, 768)}) {
+            Main().resize(size);
+            QTRY_COMPARE(Main().size(), size);
+            QStringList faults = Misfits(&Main(), {hostia, reserve, dnes});
+            Trigger("Dnes1");
+            QCoreApplication::processEvents();
+            faults << Misfits(dnes);
+            Trigger("Knihahost1");
+            QCoreApplication::processEvents();
+            faults << Misfits(hostia);
+            auto* filter = hostia->findChild<QPushButton*>("BitBtnFilter");
+            filter->click();
+            QCoreApplication::processEvents();
+            faults << Misfits(hostia->findChild<QWidget*>("FilterPanel1"));
+            filter->click();
+            Trigger("Rezervcie1");
+            QCoreApplication::processEvents();
+            faults << Misfits(reserve);
+            const QSize wanted = reserve->findChild<QWidget*>("DBGridReserve")->minimumSize();
+            QVERIFY(reserve->findChild<QWidget*>("DBGridReserve")->width() >= wanted.width());
+            for (QString& f : faults) f = QString("%1x%2: ").arg(size.width()).arg(size.height()) + f;
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+        objects_->IzbyForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(objects_->IzbyForm));
+        QStringList faults = Misfits(objects_->IzbyForm);
+        objects_->IzbyForm->close();
+        // The statements of the "Systém" menu, as they open.
+        for (const char* action : {"Danzaubytovanie1", "Obsadenost1"}) {
+            Trigger(action);
+            int shown = 0;
+            for (QWidget* w : Main().findChildren<QWidget*>()) {
+                if (!w->isWindow() || !w->isVisible() || qobject_cast<QMenu*>(w)) continue;
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                faults << Misfits(w);
+                w->close();
+                ++shown;
+            }
+            QCOMPARE(shown, 1);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // Input and message boxes are wide enough for their titles beside the title bar's
+    // icon and buttons.
+    void boxesShowTheirWholeTitle() {
+        platform::TQtDialogs dialogs;
+        int width = 0, title = 0;
+        const auto measure = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            width = box->width();
+            QFont font = box->font();
+            font.setBold(true);
+            title = QFontMetrics(font).horizontalAdvance(box->windowTitle());
+            box->close();
+        };
+        QTimer::singleShot(0, measure);
+        QVERIFY(!dialogs.InputQuery("Kalibrácia tlačiarne", "Posun vpravo (mm)", "0"));
+        QVERIFY2(width >= title + 100, qPrintable(QString("%1 for a title of %2").arg(width).arg(title)));
+        QTimer::singleShot(0, measure);
+        dialogs.MessageBox("Zmazať záznam ?", "Potvrď zmazanie", platform::TMsgDlgType::Warning,
+                           platform::mbYes | platform::mbNo);
+        QVERIFY2(width >= title + 100, qPrintable(QString("%1 for a title of %2").arg(width).arg(title)));
+    }
+
     void uncaughtErrorsReachTheErrorBox() {
         QTimer::singleShot(0, &Main(), [] { throw std::runtime_error("Record locked."); });
         QTRY_COMPARE(dialogs_.Calls().size(), size_t{1});
@@ -620,6 +839,19 @@ private slots:
     }
 };
 
-LODGERA_QT_TEST(TLodgera1Test, MakeShellApplication);
+// The desk's screen of 1280 x 1024 instead of the offscreen platform's 800 x 600.
+std::unique_ptr<QApplication> MakeDeskApplication(int& argc, char** argv) {
+    static QTemporaryDir screen;
+    QFile config(screen.filePath("screen.json"));
+    if (!config.open(QIODevice::WriteOnly)) return nullptr;
+    config.write(R"({"screens": [{"name": "Desk", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    return MakeShellApplication(argc, argv);
+}
+
+LODGERA_QT_TEST(TLodgera1Test, MakeDeskApplication);
 
 #include "lodgera1_test.moc"

@@ -13,7 +13,7 @@
 #include "platform/file.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/translation.h"
-#include "storage/dbf_common.h"
+#include "storage/file/dbf_common.h"
 #include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     int count = argc - 1;
     auto app = found->second.MakeApplication(count, args.data());
+    if (!app) return 1;
     const std::unique_ptr<QObject> test = found->second.MakeTest();
     return QTest::qExec(test.get(), count, args.data());
 }

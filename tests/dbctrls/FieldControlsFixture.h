@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace lodgera::testing {

@@ -178,6 +178,28 @@ private slots:
         QCOMPARE(QPoint(col, row), QPoint(grid_->LeftCol(), grid_->TopRow()));
     }
 
+    // A press on the row shown only in part selects that row where it is, and a drag
+    // along it stays in it; dragging beyond the edge scrolls.
+    void pressOnAPartlyShownRowDoesNotScrollIt() {
+        Make(12, 20);
+        int col = -1, row = -1;
+        const QPoint bottom(60, grid_->viewport()->height() - 3);
+        QVERIFY(grid_->MouseToCell(bottom, col, row));
+        QVERIFY(grid_->CellRect(col, row).bottom() >= grid_->viewport()->height());  // cut
+        QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, bottom);
+        QCOMPARE(grid_->TopRow(), 2);
+        QTest::mouseMove(grid_->viewport(), bottom + QPoint(40, 0));
+        QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, bottom + QPoint(40, 0));
+        QCOMPARE(grid_->TopRow(), 2);
+        QCOMPARE(grid_->Selection().Top, row);
+        QCOMPARE(grid_->Selection().Bottom, row);
+
+        QTest::mousePress(grid_->viewport(), Qt::LeftButton, {}, bottom);
+        QTest::mouseMove(grid_->viewport(), bottom + QPoint(0, 30));
+        QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, {}, bottom + QPoint(0, 30));
+        QVERIFY(grid_->TopRow() > 2);
+    }
+
     void accessibilityToolsReadTheCells() {
         grid_->SetCells(0, 1, "IZBY");
         grid_->SetCells(0, 2, "101");

@@ -10,7 +10,7 @@
 #include "db/datasource.h"
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace lodgera::ui::test {

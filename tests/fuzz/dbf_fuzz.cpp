@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "platform/datetime.h"
 #include "platform/file.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/file.h"
-#include "storage/dbf_common.h"
-#include "storage/dbf_memo.h"
+#include "storage/file/dbf_common.h"
+#include "storage/memo/dbf_memo.h"
 
 namespace {
 

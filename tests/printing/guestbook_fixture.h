@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 
 namespace lodgera::printing::test {
 

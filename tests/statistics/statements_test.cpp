@@ -16,7 +16,7 @@
 #include "statistics/Occupancy.h"
 #include "statistics/StatisticsSettings.h"
 #include "statistics/TaxStatement.h"
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace lodgera::statistics {

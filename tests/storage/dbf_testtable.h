@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf.h"
+#include "storage/dataset/dbf.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage::test {

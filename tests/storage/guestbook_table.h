@@ -11,7 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
+#include "storage/table/dbf_dbffile.h"
 #include "storage/lang/dbfglobals.h"
 
 namespace lodgera::storage::test {

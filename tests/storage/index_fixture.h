@@ -12,8 +12,8 @@
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
-#include "storage/dbf_dbffile.h"
-#include "storage/dbf_idxfile.h"
+#include "storage/table/dbf_dbffile.h"
+#include "storage/index/dbf_idxfile.h"
 #include "storage_fixture.h"
 
 namespace lodgera::storage::test {
