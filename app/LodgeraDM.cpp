@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/BirthDate.h"
 #include "app/GuestStayRules.h"
@@ -162,7 +163,7 @@ void TDM::TReserveAfterOpen(db::TDataSet& dataSet) {
     // that the editor shows the nights of the changed dates before the record is saved.
     for (const char* name : {"D_OD", "D_DO"}) {
         dataSet.FieldByName(name).OnChange = [this](db::TField& sender) {
-            if (nights_.Nights) nights_.Nights->SetAsInteger(NightsOf(sender.DataSet()));
+            if (nights_.Nights) SetNights(*nights_.Nights, sender.DataSet());
         };
     }
 }
@@ -171,17 +172,26 @@ void TDM::TReserveNewRecord(db::TDataSet& dataSet) {
     dataSet.FieldByName("D_ZAPIS").SetAsDateTime(clock_.Today());
 }
 
-// Nights: the difference of the two dates rounded to the nearest integer, a tie to the
-// even one (nearbyint in the default rounding mode). A null date reads as day 0.
 void TDM::TReserveCalcFields(db::TDataSet& dataSet) {
-    db::TField& target = nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI");
-    target.SetAsInteger(NightsOf(dataSet));
+    SetNights(nights_.Nights ? *nights_.Nights : dataSet.FieldByName("NOCI"), dataSet);
 }
 
-std::int32_t TDM::NightsOf(db::TDataSet& dataSet) const {
-    db::TField& from = nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
-    db::TField& to = nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
-    return static_cast<std::int32_t>(std::nearbyint(to.AsDateTime() - from.AsDateTime()));
+void TDM::SetNights(db::TField& target, db::TDataSet& dataSet) const {
+    if (const std::optional<double> days = StayDays(dataSet)) {
+        target.SetAsInteger(static_cast<std::int32_t>(std::nearbyint(*days)));
+    } else {
+        target.Clear();
+    }
+}
+
+// An empty date is no day: read as day 0 it would count some 46000 nights (older data and
+// other programs store reservations without a departure).
+std::optional<double> TDM::StayDays(db::TDataSet& dataSet) const {
+    const bool cached = &dataSet == &TReserve;
+    db::TField& from = cached && nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
+    db::TField& to = cached && nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
+    if (from.IsNull() || to.IsNull()) return std::nullopt;
+    return to.AsDateTime() - from.AsDateTime();
 }
 
 // The engine's default, dropping the table's link to the missing file, is kept: the
@@ -218,13 +228,19 @@ bool TDM::NewFromDeletedRecord(storage::TDbf& table) {
     return true;
 }
 
+// The nights are not rounded here. Without both dates the price is unknown: it is cleared
+// rather than kept, since it was made for other beds.
 void TDM::RecalcPrice(db::TField& sender) {
     db::TDataSet& ds = sender.DataSet();
+    db::TField& price = ds.FieldByName("CENA");
+    const std::optional<double> nights = StayDays(ds);
+    if (!nights) {
+        price.Clear();
+        return;
+    }
     const TRoomInfo room = GetRoomInfo(ds.FieldByName("IZBA").AsString());
-    const double nights = ds.FieldByName("D_DO").AsDateTime() - ds.FieldByName("D_OD").AsDateTime();
-    const double price =
-        (ds.FieldByName("N1").AsInteger() * room.Cena1 + ds.FieldByName("N2").AsInteger() * room.Cena2) * nights;
-    ds.FieldByName("CENA").SetAsFloat(price);
+    price.SetAsFloat((ds.FieldByName("N1").AsInteger() * room.Cena1 + ds.FieldByName("N2").AsInteger() * room.Cena2) *
+                     *nights);
 }
 
 TRoomInfo TDM::GetRoomInfo(std::string_view room) {

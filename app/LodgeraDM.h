@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ public:
     bool NewFromDeletedRecord(storage::TDbf& table);
 
     // The price rule, attached to the change of N1 and N2 at every open of TReserve:
-    // CENA = (N1 * Cena1 + N2 * Cena2) * (D_DO - D_OD).
+    // CENA = (N1 * Cena1 + N2 * Cena2) * (D_DO - D_OD); empty while a date is empty.
     void RecalcPrice(db::TField& sender);
 
 private:
@@ -108,8 +109,11 @@ private:
     void TReserveAfterOpen(db::TDataSet& dataSet);
     void TReserveNewRecord(db::TDataSet& dataSet);
     void TReserveCalcFields(db::TDataSet& dataSet);
-    // D_DO - D_OD of the current record, rounded to a whole number of nights.
-    std::int32_t NightsOf(db::TDataSet& dataSet) const;
+    // NOCI of the current record: D_DO - D_OD rounded to the nearest integer, a tie to the
+    // even one; empty while either date is empty.
+    void SetNights(db::TField& target, db::TDataSet& dataSet) const;
+    // D_DO - D_OD of the current record, unrounded; none while either date is empty.
+    std::optional<double> StayDays(db::TDataSet& dataSet) const;
     void TReserveIndexMissing(storage::TDbf& dbf, bool& deleteLink);
     // The edit and post errors of the edited tables: the engine's refusal of a record that
     // another user deleted becomes the message that says what happened and what to do.

@@ -15,7 +15,8 @@ void Walk(db::TDataSet& guests, TGuestSummary& sum) {
     const db::TField& dDo = guests.FieldByName("D_DO");
     for (guests.First(); !guests.Eof(); guests.Next()) {
         const platform::TDateTime departure = dDo.AsDateTime();
-        const auto nights = static_cast<std::int64_t>(std::nearbyint(departure - dOd.AsDateTime()));
+        const std::int64_t nights =
+            dOd.IsNull() || dDo.IsNull() ? 0 : static_cast<std::int64_t>(std::nearbyint(departure - dOd.AsDateTime()));
         if (printing::FnPlatiDan(dNar.AsDateTime(), departure) == 1) {
             ++sum.TaxableGuests;
             sum.TaxableNights += nights;

@@ -21,7 +21,8 @@ struct TGuestSummary {
 // Walks the dataset's visible records (fields D_NAR, D_OD, D_DO) with its controls
 // disabled, and returns to the record that was current, with the controls enabled again,
 // also when reading fails (the error then propagates). Nights of a stay: D_DO - D_OD
-// rounded to the nearest whole number, a tie to the even one; a missing date reads as 0.
+// rounded to the nearest whole number, a tie to the even one; none for a stay without
+// either date (another program's record). For the tax an empty date reads as day 0.
 TGuestSummary SummarizeGuests(db::TDataSet& guests);
 
 // The four lines of the summary message, separated by CR LF.

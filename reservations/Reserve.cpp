@@ -21,6 +21,7 @@
 #include "platform/convert.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
+#include "reservations/ControlsOff.h"
 
 namespace lodgera::ui {
 
@@ -209,8 +210,15 @@ void TReserveForm::FormShow() {
     cbObdobieChange();
 }
 
+// Reopening the table leaves it on its first reservation: the current one is found again
+// by its record, and the calendar's selection follows whichever is current then.
 void TReserveForm::ShowCurrentData() {
-    if (!EditPending()) FormShow();
+    if (EditPending()) return;
+    storage::TDbf& table = dm_.TReserve;
+    const db::TBookmark current = table.Active() ? table.GetBookmark() : db::TBookmark{};
+    FormShow();
+    TryGotoBookmark(table, current);
+    SelectCurrentReservation();
 }
 
 void TReserveForm::BitBtnKoniecClick() { close(); }

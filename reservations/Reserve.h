@@ -75,7 +75,9 @@ public:
     bool EditPending() const { return pendingEdit_.Pending(); }
     bool SettleEdit() { return pendingEdit_.Settle(); }
     // The window built again from the tables as they are now: the rooms column, the chosen
-    // period's reservations, the calendar; nothing while an edit is pending.
+    // period's reservations, the calendar; the current reservation stays current while the
+    // period still lists it (else the first one is), and its days are selected. Nothing
+    // while an edit is pending.
     void ShowCurrentData();
     // The reservation of the record shown in the calendar of the month of `day` (a month
     // the period box lacks is added to it): it becomes the current reservation and its

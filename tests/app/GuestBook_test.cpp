@@ -233,10 +233,9 @@ TEST_F(SummaryTest, CountsGuestsNightsAndTheTaxableOnesAndKeepsThePosition) {
     h().Next();
     ASSERT_EQ(h().FieldByName("ULICA").AsString(), "no date of birth");
     const ui::TGuestSummary s = ui::SummarizeGuests(h());
-    const std::int64_t noDeparture = -static_cast<std::int64_t>(EncodeDate(2018, 3, 7));
     EXPECT_EQ(s.Guests, 6);
     EXPECT_EQ(s.TaxableGuests, 3);  // 18 at departure, no date of birth, same day
-    EXPECT_EQ(s.Nights, 3 + 2 + 4 + 0 + 4 + noDeparture);
+    EXPECT_EQ(s.Nights, 3 + 2 + 4 + 0 + 4 + 0);  // no departure: no nights
     EXPECT_EQ(s.TaxableNights, 2 + 4 + 0);
     EXPECT_EQ(h().FieldByName("ULICA").AsString(), "no date of birth");
     EXPECT_FALSE(h().ControlsDisabled());

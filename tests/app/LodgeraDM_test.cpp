@@ -132,13 +132,15 @@ TEST_F(LodgeraDMTest, NightsAreCalculatedAndTheFieldSurvivesReopening) {
     dm_->TReserve.Append();
     db::TField& noci = dm_->TReserve.FieldByName("NOCI");
     EXPECT_EQ(dm_->TReserve.FieldByName("D_ZAPIS").AsDateTime(), EncodeDate(2016, 3, 4));
-    EXPECT_EQ(noci.AsInteger(), 0) << "both dates null";
+    EXPECT_TRUE(noci.IsNull()) << "both dates empty";
     dm_->TReserve.FieldByName("D_OD").SetAsString("1.6.2016");
-    EXPECT_EQ(noci.AsInteger(), -static_cast<int>(EncodeDate(2016, 6, 1))) << "only the arrival";
+    EXPECT_TRUE(noci.IsNull()) << "only the arrival";
     dm_->TReserve.FieldByName("D_DO").SetAsString("4.6.2016");
     EXPECT_EQ(noci.AsInteger(), 3);
     dm_->TReserve.FieldByName("D_DO").SetAsString("30.5.2016");
     EXPECT_EQ(noci.AsInteger(), -2) << "a departure before the arrival counts back";
+    dm_->TReserve.FieldByName("D_OD").Clear();
+    EXPECT_TRUE(noci.IsNull()) << "only the departure";
     dm_->TReserve.Cancel();
 
     const int fields = dm_->TReserve.FieldCount();
@@ -173,6 +175,10 @@ TEST_F(LodgeraDMTest, ThePriceFollowsTheBedsOnlyAndEveryReopening) {
         EXPECT_DOUBLE_EQ(r.FieldByName("CENA").AsFloat(), 78) << "dates, small children and board change nothing";
         r.FieldByName("N2").SetAsString("1");
         EXPECT_DOUBLE_EQ(r.FieldByName("CENA").AsFloat(), 182) << "the next change of the beds counts the new nights";
+        r.FieldByName("D_DO").Clear();
+        r.FieldByName("N1").SetAsInteger(3);
+        EXPECT_TRUE(r.FieldByName("CENA").IsNull()) << "no departure: no nights to price";
+        r.FieldByName("D_DO").SetAsString("8.6.2016");
         r.FieldByName("IZBA").SetAsString("99");
         r.FieldByName("N1").SetAsInteger(1);
         EXPECT_DOUBLE_EQ(r.FieldByName("CENA").AsFloat(), 0) << "an unknown room prices nothing";

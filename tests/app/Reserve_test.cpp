@@ -759,7 +759,7 @@ private slots:
 
     void nightsFollowTheEditedDates() {
         AddRooms({{"101", 2}});
-        AddStays({{May(10), May(12), "101", "Hora"}});
+        AddStays({{May(10), May(12), "101", "Hora"}, {May(20), 0, "101", "Bez"}});
         Show(May(20));
         QCOMPARE(Label("DBtNOCI"), QString("2"));
         TypeInto("DBeD_DO", "15.5.2015");
@@ -767,9 +767,45 @@ private slots:
         QCOMPARE(Label("DBtNOCI"), QString("5"));
         TypeInto("DBeD_OD", "11.5.2015");
         QCOMPARE(Label("DBtNOCI"), QString("4"));
-        QCOMPARE(Stored(), 1);
+        QCOMPARE(Stored(), 2);
         QTest::mouseClick(&Button("BitBtnNezapis"), Qt::LeftButton);
         QCOMPARE(Label("DBtNOCI"), QString("2"));
+
+        // Stored without a departure (by another program): no nights until one is typed.
+        Press(24, 2);
+        QCOMPARE(Current("PRIEZVISKO"), std::string("Bez"));
+        QCOMPARE(Label("DBtNOCI"), QString());
+        TypeInto("DBeD_DO", "23.5.2015");
+        QCOMPARE(Label("DBtNOCI"), QString("3"));
+        TypeInto("DBeD_DO", "");
+        QCOMPARE(Label("DBtNOCI"), QString());
+        QTest::mouseClick(&Button("BitBtnNezapis"), Qt::LeftButton);
+    }
+
+    // Built again (what choosing the shown window from the menu does), the window keeps the
+    // current reservation, found by its record among what other programs added, and
+    // selects its days; once another program deleted it, the first one is current and
+    // selected.
+    void showingCurrentDataAgainKeepsTheCurrentReservation() {
+        AddRooms({{"101", 2}, {"102", 3}});
+        AddStays({{May(10), May(12), "101", "Prvy"}, {May(14), May(16), "102", "Druhy"}});
+        Show(May(20));
+        Press(19, 3);  // 15 May, room 102
+        AddStays({{May(8), May(9), "102", "Skor"}});  // first in index order now
+        form_->ShowCurrentData();
+        QCOMPARE(Cells(3, 12, 13), QString("sk"));
+        QCOMPARE(form_->findChild<QLineEdit*>("DBePRIEZVISKO")->text(), QString("Druhy"));
+        QCOMPARE(Grid().Selection(), (TGridRect{18, 3, 20, 3}));
+        dialogs_.QueueAnswer(TModalResult::mrNo);
+        QTest::mouseClick(&Button("BitBtnZmaz"), Qt::LeftButton);
+        QCOMPARE(dialogs_.Calls().back().Text,
+                 std::string("Zrušiť rezerváciu ?\nDruhy Ján (14.5.2015 – 16.5.2015), izba 102"));
+
+        fixtures::DeletePastTheLocks(Folder() + "RESERVE.DBF", 2);
+        form_->ShowCurrentData();
+        QCOMPARE(Cells(3, 18, 20), QString("___"));
+        QCOMPARE(form_->findChild<QLineEdit*>("DBePRIEZVISKO")->text(), QString("Skor"));
+        QCOMPARE(Grid().Selection(), (TGridRect{12, 3, 13, 3}));
     }
 
     void listColumnsDoubleClickAndPopup() {

@@ -388,6 +388,24 @@ private slots:
         QCOMPARE(tables_->Stored("PRIEZVISKO").size(), std::size_t{2});
     }
 
+    // Chosen again from the menu, the guest book lists what other users changed and keeps
+    // the current guest; when another user deleted it, the list and the editing box both
+    // stand on the guest that followed it.
+    void choosingTheGuestBookAgainKeepsTheCurrentGuest() {
+        StartWithFiveGuests();
+        ClickRow(2);  // O'NEIL
+        tables_->AddGuests({{{"PRIEZVISKO", "NOVÝ"}, {"D_OD", "5.3.2016"}}});
+        ShowGuestBook();
+        QCOMPARE(Surnames(), (QStringList{"HORVÁTH", "KOVÁČ", "O'NEIL", "Nováková", "NOVÝ"}));
+        QCOMPARE(CurrentRow(), 2);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("O'NEIL"));
+        DeleteAsAnotherUser(4);
+        ShowGuestBook();
+        QCOMPARE(Surnames(), (QStringList{"HORVÁTH", "KOVÁČ", "Nováková", "NOVÝ"}));
+        QCOMPARE(CurrentRow(), 2);
+        QCOMPARE(Text("DBePRIEZVISKO"), QString("Nováková"));
+    }
+
     void editOnAnEmptyListStartsANewRecord() {
         Start(EncodeDate(2016, 3, 15), {{{"PRIEZVISKO", "STARÝ"}, {"D_OD", "1.1.2010"}}});
         QVERIFY(Surnames().isEmpty());
