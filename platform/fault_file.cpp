@@ -36,6 +36,7 @@ public:
     std::int64_t Size() override { return base_->Size(); }
     TLockResult Lock(std::uint64_t offset, std::uint64_t length, bool wait) override {
         state_->Locks.push_back({true, offset, length, wait});
+        if (state_->BeforeLock) state_->BeforeLock(offset, length);
         if (state_->RefuseLock && state_->RefuseLock(offset, length)) return TLockResult::Failed;
         return base_->Lock(offset, length, wait);
     }

@@ -36,6 +36,9 @@ public:
         // A lock for which this answers true is refused by the system (TLockResult::Failed),
         // as on a file system without lock support.
         std::function<bool(std::uint64_t offset, std::uint64_t length)> RefuseLock;
+        // Called before every lock, once it is in the log (a test frees the range from
+        // another handle at exactly the n-th ask).
+        std::function<void(std::uint64_t offset, std::uint64_t length)> BeforeLock;
         // Called after every unlock, once the range is free (a test lets another process
         // in at exactly that moment).
         std::function<void(std::uint64_t offset, std::uint64_t length)> AfterUnlock;

@@ -1,5 +1,6 @@
 // The main window: start-up, docking, close confirmation, About box, menu and tool bar.
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -44,6 +46,8 @@
 #include "platform/formatsettings.h"
 #include "reservations/Reserve.h"
 #include "rooms/Izby.h"
+#include "tests/common/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
@@ -696,9 +700,20 @@ private slots:
         QApplication::sendEvent(button, &help);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString("Kniha hostí"));
-        QTest::qWait(3000);  // Qt's own pause would have hidden it by now
+        // The tip hides itself by its own timer: the only one armed is set to the pause (Qt's
+        // own would be ten seconds), and running it out takes the tip down.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label" && w->isVisible()) tip = w;
+        QVERIFY(tip);
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(tip);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers[0].interval, 3500);
+        QTest::qWait(0);
         QVERIFY(QToolTip::isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QTimerEvent expired(timers[0].timerId);
+        QApplication::sendEvent(tip, &expired);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     // The start size shows the docked windows whole on the screen; the window comes back
@@ -824,20 +839,19 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // The desk's screen of 1280 x 1024 instead of the offscreen platform's 800 x 600.
-    QTemporaryDir screen;
+// The desk's screen of 1280 x 1024 instead of the offscreen platform's 800 x 600.
+std::unique_ptr<QApplication> MakeDeskApplication(int& argc, char** argv) {
+    static QTemporaryDir screen;
     QFile config(screen.filePath("screen.json"));
-    if (!config.open(QIODevice::WriteOnly)) return 1;
+    if (!config.open(QIODevice::WriteOnly)) return nullptr;
     config.write(R"({"screens": [{"name": "Desk", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
                  R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     config.close();
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TLodgera1Test test;
-    return QTest::qExec(&test, argc, argv);
+    return MakeShellApplication(argc, argv);
 }
+
+LODGERA_QT_TEST(TLodgera1Test, MakeDeskApplication);
 
 #include "Lodgera1_test.moc"

@@ -12,6 +12,7 @@
 #include "platform/fake_dialogs.h"
 #include "platform/qt/guarded.h"
 #include "platform/formatsettings.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using testing::AddRecord;
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TDBEditTest)
+LODGERA_QT_TEST(TDBEditTest);
 #include "DBEdit_test.moc"

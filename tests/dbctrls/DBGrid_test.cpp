@@ -12,6 +12,7 @@
 #include "dbctrls/DBGrid.h"
 #include "platform/fake_dialogs.h"
 #include "tables_fixture.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using namespace lodgera::ui;
@@ -421,5 +422,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TDBGridTest)
+LODGERA_QT_TEST(TDBGridTest);
 #include "DBGrid_test.moc"

@@ -7,6 +7,7 @@
 #include "dbctrls/DBNavigator.h"
 #include "platform/fake_dialogs.h"
 #include "tables_fixture.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using namespace lodgera::ui;
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TDBNavigatorTest)
+LODGERA_QT_TEST(TDBNavigatorTest);
 #include "DBNavigator_test.moc"

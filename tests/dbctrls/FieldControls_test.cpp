@@ -16,6 +16,7 @@
 #include "dbctrls/DBRadioGroup.h"
 #include "dbctrls/DBText.h"
 #include "FieldControlsFixture.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using testing::AddRecord;
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TFieldControlsTest)
+LODGERA_QT_TEST(TFieldControlsTest);
 #include "FieldControls_test.moc"

@@ -6,6 +6,7 @@
 #include "db/datasource.h"
 #include "dbctrls/FieldDataLink.h"
 #include "FieldControlsFixture.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using testing::AddRecord;
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TFieldDataLinkTest)
+LODGERA_QT_TEST(TFieldDataLinkTest);
 #include "FieldDataLink_test.moc"

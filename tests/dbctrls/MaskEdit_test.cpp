@@ -7,6 +7,7 @@
 #include "dbctrls/MaskEdit.h"
 #include "FieldControlsFixture.h"
 #include "platform/convert.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using ui::TEditMask;
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TMaskEditTest)
+LODGERA_QT_TEST(TMaskEditTest);
 #include "MaskEdit_test.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "dbctrls/StringGrid.h"
+#include "tests/common/qt_test_runner.h"
 
 using lodgera::ui::TGridDrawState;
 using lodgera::ui::TGridRect;
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TStringGridTest)
+LODGERA_QT_TEST(TStringGridTest);
 #include "StringGrid_test.moc"

@@ -27,6 +27,8 @@
 #include "platform/fake_clipboard.h"
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
+#include "tests/common/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
@@ -354,11 +356,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TDnesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TDnesTest, MakeShellApplication);
 
 #include "Dnes_test.moc"

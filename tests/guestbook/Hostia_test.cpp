@@ -32,6 +32,8 @@
 #include "printer_fixture.h"
 #include "reservations/Reserve.h"
 #include "storage/dataset/dbf.h"
+#include "tests/common/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using platform::EncodeDate;
@@ -823,11 +825,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    THostiaTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(THostiaTest, MakeShellApplication);
 
 #include "Hostia_test.moc"

@@ -43,6 +43,8 @@
 #include "platform/fault_file.h"
 #include "storage/table/dbf_dbffile.h"
 #include "storage/index/dbf_idxfile.h"
+#include "tests/common/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
@@ -1240,11 +1242,6 @@ private:
     std::unique_ptr<QTemporaryDir> settingsDir_;
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TMaintenanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TMaintenanceTest, MakeShellApplication);
 
 #include "maintenance_test.moc"

@@ -15,6 +15,7 @@
 #include "platform/fake_dialogs.h"
 #include "printing/Calibration.h"
 #include "printing/HostiaPrinting.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 using namespace lodgera::printing;
@@ -321,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportPreviewTest)
+LODGERA_QT_TEST(ReportPreviewTest);
 #include "ReportPreview_test.moc"

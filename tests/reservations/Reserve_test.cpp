@@ -25,6 +25,7 @@
 #include "platform/fake_dialogs.h"
 #include "reservations/Reserve.h"
 #include "storage/dataset/dbf.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
@@ -967,5 +968,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TReserveTest)
+LODGERA_QT_TEST(TReserveTest);
 #include "Reserve_test.moc"

@@ -23,6 +23,8 @@
 #include "platform/fake_dialogs.h"
 #include "platform/fake_drives.h"
 #include "rooms/Izby.h"
+#include "tests/common/ShellApplication.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/demodata.h"
 #include "tools/tablelayouts.h"
 
@@ -302,11 +304,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TIzbyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TIzbyTest, MakeShellApplication);
 
 #include "Izby_test.moc"

@@ -21,6 +21,7 @@
 #include "statistics/DanZaUbytovanie.h"
 #include "statistics/Obsadenost.h"
 #include "statistics/StatisticsSettings.h"
+#include "tests/common/qt_test_runner.h"
 #include "tools/tablelayouts.h"
 
 using namespace lodgera;
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatementWindowsTest)
+LODGERA_QT_TEST(StatementWindowsTest);
 #include "statement_windows_test.moc"

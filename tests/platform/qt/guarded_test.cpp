@@ -9,6 +9,7 @@
 #include "GuestBookFixture.h"
 #include "guestbook/Hostia.h"
 #include "platform/fake_clipboard.h"
+#include "tests/common/qt_test_runner.h"
 #include "ui/Pictures.h"
 
 using namespace lodgera;
@@ -69,10 +70,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    TGuardedTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TGuardedTest, [](int& argc, char** argv) { return std::make_unique<QApplication>(argc, argv); });
 
 #include "guarded_test.moc"

@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "platform/qt/qt_dialogs.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 
@@ -99,10 +100,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    ui::TApplication app(argc, argv);
-    TQtDialogsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LODGERA_QT_TEST(TQtDialogsTest, [](int& argc, char** argv) { return std::make_unique<ui::TApplication>(argc, argv); });
 
 #include "qt_dialogs_test.moc"

@@ -14,6 +14,7 @@
 #include "platform/qt/guarded.h"
 #include "platform/qt/translation.h"
 #include "storage/file/dbf_common.h"
+#include "tests/common/qt_test_runner.h"
 
 using namespace lodgera;
 
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TTranslationTest)
+LODGERA_QT_TEST(TTranslationTest);
 #include "translation_test.moc"

@@ -1,10 +1,6 @@
 // TPagedFile: open modes, header buffer, pages, record count, locks, exclusive switch.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "platform/fault_file.h"
 #include "storage/file/dbf_common.h"
 #include "storage/file/dbf_pgfile.h"
@@ -298,17 +294,18 @@ TEST_F(PagedFileTest, WaitingLockAsksAgainUntilGranted) {
     Open(a, M::pfSharedOpen);
     Open(b, M::pfSharedOpen);
     ASSERT_TRUE(a.LockPage(0, false));
-    std::atomic<bool> released{false};
-    std::thread holder([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        released = true;
-        a.UnlockPage(0);
-    });
+    // The holder lets go just before the third ask.
+    bool released = false;
+    faults.State().BeforeLock = [&](std::uint64_t, std::uint64_t) {
+        if (faults.State().Locks.size() == 3) {
+            released = true;
+            a.UnlockPage(0);
+        }
+    };
     EXPECT_TRUE(b.LockPage(0, true));
     EXPECT_TRUE(released);
-    holder.join();
-    // Asked without blocking, again and again (every 10 ms).
-    EXPECT_GE(faults.State().Locks.size(), 3u);
+    // Asked without blocking, again and again, until the third ask is granted.
+    EXPECT_EQ(faults.State().Locks.size(), 3u);
     for (const auto& call : faults.State().Locks) EXPECT_FALSE(call.Wait);
 }
 
