@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/guestbook_generator.h"
 #include "db/datasource.h"
 #include "dbctrls/DBGrid.h"
@@ -47,10 +48,7 @@ double Milliseconds(Clock::time_point since) {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // A table dataset that counts the records it reads.
 class TCountingDbf final : public storage::TDbf {

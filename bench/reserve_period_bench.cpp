@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/reservation_generator.h"
 #include "datamodule/LodgeraDM.h"
 #include "dbctrls/StringGrid.h"
@@ -40,21 +41,9 @@ using namespace lodgera;
 constexpr int kReservations = 100000;
 constexpr int kRooms = 60;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Processor time of this process, and of its finished children.
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::CpuSeconds;
+using bench::Median;
+using bench::Seconds;
 
 }  // namespace
 

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/guestbook_generator.h"
+#include "bench/reservation_generator.h"
 #include "platform/datetime.h"
 #include "statistics/Occupancy.h"
 #include "statistics/TaxStatement.h"
@@ -31,23 +33,13 @@
 namespace {
 
 using namespace lodgera;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::TClock;
+using bench::CpuSeconds;
+using bench::Median;
+using bench::Seconds;
 
 constexpr int kReservations = 100000;
 constexpr int kRooms = 60;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct TFigures {
     std::vector<double> Wall, Cpu;
@@ -78,47 +70,6 @@ void Print(const char* what, const TFigures& mine, const TFigures& count) {
     std::printf("%-16s %8.1f %8.1f\n", what, w * 1000, c * 1000);
     std::printf("%-16s %8.1f %8.1f\n", "dbftool count", dw * 1000, dc * 1000);
     std::printf("%-16s %8.2f %8.2f\n", "ratio", w / dw, c / dc);
-}
-
-// Rooms 101.. and stays of one to seven nights with gaps of up to four days, booked in the
-// order of their arrival over all rooms; answers the last departure.
-platform::TDateTime GenerateReservations(const std::string& folder) {
-    storage::TDbf rooms("rooms");
-    rooms.SetFilePath(folder);
-    rooms.SetTableName("IZBY.DBF");
-    rooms.Open();
-    for (int i = 1; i <= kRooms; ++i) {
-        rooms.Append();
-        rooms.FieldByName("IZBA").SetAsString(std::to_string(100 + i));
-        rooms.FieldByName("KAPACITA").SetAsInteger(2 + i % 3);
-        rooms.Post();
-    }
-    storage::TDbf t("reserve");
-    t.SetFilePath(folder);
-    t.SetTableName("RESERVE.DBF");
-    t.IndexDefs().Add("D_OD", "DTOS(D_OD)+IZBA", {storage::ixExpression});
-    t.Open();
-    std::uint64_t dice = 20161215;
-    auto below = [&](int n) {
-        dice = dice * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<int>((dice >> 33) % static_cast<std::uint64_t>(n));
-    };
-    std::vector<platform::TDateTime> next(kRooms);
-    for (int r = 0; r < kRooms; ++r) next[r] = platform::EncodeDate(2012, 1, 1) + below(10);
-    for (int i = 0; i < kReservations; ++i) {
-        const int r = static_cast<int>(std::min_element(next.begin(), next.end()) - next.begin());
-        const platform::TDateTime od = next[r], dd = od + 1 + below(7);
-        t.Append();
-        t.FieldByName("D_OD").SetAsDateTime(od);
-        t.FieldByName("D_DO").SetAsDateTime(dd);
-        t.FieldByName("IZBA").SetAsString(std::to_string(101 + r));
-        t.FieldByName("PRIEZVISKO").SetAsString("Novák");
-        t.FieldByName("N1").SetAsInteger(2);
-        t.FieldByName("CENA").SetAsFloat(50.0 * (dd - od));
-        t.Post();
-        next[r] = dd + below(5);
-    }
-    return *std::max_element(next.begin(), next.end());
 }
 
 }  // namespace
@@ -156,9 +107,8 @@ int main(int argc, char** argv) {
     {
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString() + "/";
-        tables::CreateMissingTables(folder);
         Clock::time_point t0 = Clock::now();
-        const platform::TDateTime end = GenerateReservations(folder);
+        const platform::TDateTime end = bench::GenerateReservations(folder, kReservations, kRooms);
         const int first = platform::DecodeDate(platform::EncodeDate(2012, 1, 1)).Year;
         const int last = platform::DecodeDate(end).Year;
         const int year = (first + last) / 2;
