@@ -35,6 +35,7 @@
 #include "rooms/Izby.h"
 #include "statistics/DanZaUbytovanie.h"
 #include "statistics/Obsadenost.h"
+#include "ui/WindowFont.h"
 
 namespace lodgera::ui {
 
@@ -44,15 +45,6 @@ constexpr char kGeometryKey[] = "MainWindow/Geometry";
 constexpr int kBorder = 4;  // a window manager's border, about
 
 QSettings Settings() { return QSettings(QStringLiteral("Lodgera"), QStringLiteral("Lodgera")); }
-
-// The design's font is "MS Sans Serif" of 8 points (11 pixels); here the platform's
-// default sans-serif face at the same pixel height.
-QFont WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 }  // namespace
 

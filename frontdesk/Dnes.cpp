@@ -21,6 +21,7 @@
 #include "frontdesk/DayListModel.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
+#include "ui/WindowFont.h"
 
 namespace lodgera::ui {
 
@@ -34,14 +35,6 @@ QDate ToQDate(platform::TDateTime day) { return kDayZero.addDays(static_cast<qin
 QString WeekdayName(QDate date) {
     static const char* const kNames[] = {"pondelok", "utorok", "streda", "štvrtok", "piatok", "sobota", "nedeľa"};
     return QString::fromUtf8(kNames[date.dayOfWeek() - 1]);
-}
-
-// The platform's default sans-serif face at the design's 11 pixels, as the other windows.
-QFont WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
 }
 
 template <class W>

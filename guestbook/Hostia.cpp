@@ -13,6 +13,7 @@
 #include "guestbook/GuestFilters.h"
 #include "guestbook/QuickLookup.h"
 #include "platform/qt/guarded.h"
+#include "ui/WindowFont.h"
 
 namespace lodgera::ui {
 
@@ -30,11 +31,7 @@ THostiaForm::THostiaForm(TDM& dm, platform::IDialogs& dialogs, platform::IClipbo
       pendingEdit_(dialogs, dm.THostia, [this] { BitBtnZapisClick(); }, "Kniha hostí") {
     setObjectName("HostiaForm");
     setWindowTitle(QStringLiteral("Kniha hostí"));
-    // "MS Sans Serif" 8 points of the design: the platform's sans-serif face, 11 pixels high.
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     // Docked, the window covers the main window's picture and labels.
     setAutoFillBackground(true);
     CreateToolBar(images);

@@ -21,19 +21,11 @@
 #include "platform/qt/guarded.h"
 #include "platform/qt/popup.h"
 #include "reservations/ControlsOff.h"
+#include "ui/WindowFont.h"
 
 namespace lodgera::ui {
 
 namespace {
-
-// The design's font is "MS Sans Serif" of 11 pixels; here the platform's default
-// sans-serif face at the same pixel height.
-QFont WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 template <class W>
 W* Named(W* widget, const char* name) {

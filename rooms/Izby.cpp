@@ -11,28 +11,16 @@
 #include "dbctrls/DBGrid.h"
 #include "dbctrls/DBNavigator.h"
 #include "platform/qt/guarded.h"
+#include "ui/WindowFont.h"
 
 namespace lodgera::ui {
-
-namespace {
-
-// The design's font is "MS Sans Serif" of 8 points (11 pixels); here the platform's
-// default sans-serif face at the same pixel height.
-QFont DialogFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-}  // namespace
 
 // A fixed dialog of 384 × 153 (client area) at the design's font; its layout widens it when
 // the grid's columns need more room, and nothing in it moves.
 TIzbyForm::TIzbyForm(TDM& dm, platform::IDialogs& dialogs, QWidget* parent) : QDialog(parent), dm_(dm), dialogs_(dialogs) {
     setObjectName("IzbyForm");
     setWindowTitle(QStringLiteral("Izby"));
-    setFont(DialogFont());
+    setFont(WindowFont());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
