@@ -82,6 +82,20 @@ TEST_F(ReportCalcTest, TextsWithExpressions) {
               std::string("-3 3 3") + platform::FormatSettings().DecimalSeparator + "5");
 }
 
+// A stay without a departure (or an arrival) counts no nights, as the guest book's summary
+// counts it, instead of a day count from the zero day.
+TEST(ReportCalc, AStayWithoutADateCountsNoNights) {
+    const std::pair<platform::TDateTime, platform::TDateTime> stays[] = {
+        {EncodeDate(2016, 3, 1), 0}, {0, EncodeDate(2016, 3, 5)}, {EncodeDate(2016, 3, 1), EncodeDate(2016, 3, 1)}};
+    for (const auto& [from, to] : stays) {
+        TGuestBook book;
+        book.Add({Guest("NOVÁK", EncodeDate(1998, 3, 5), from, to)});
+        TReportCalc calc(book.Hostia(), report::GuestBookTemplate().Variables, {"MasterData"}, {},
+                         EncodeDate(2016, 4, 2));
+        EXPECT_EQ(calc.EvalText(calc.CompileText("[pocet_prenocovani]"), {}), "0") << from << " " << to;
+    }
+}
+
 TEST_F(ReportCalcTest, UserFunctionGetsNameInCapitalsArgumentTextsAndZero) {
     EXPECT_EQ(Text("[plati_dan]"), "1");
     EXPECT_EQ(Text("[Neznama( [d_nar] ,'x')]"), "0");
