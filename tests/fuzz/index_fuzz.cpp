@@ -3,6 +3,7 @@
 // walked both ways, searched, checked, and changed by adding and removing records' keys.
 // A corrupt file must raise EDbfError, never crash, read out of bounds or hang (a page
 // number pointing back up the tree or beyond the file ends the walk with an error).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -47,6 +48,10 @@ std::unique_ptr<TDbfFile> MakeTable() {
 
 void Exercise(TIndexFile& index, TDbfFile& table) {
     volatile std::int64_t sink = 0;
+    // A search key as long as the longest tag's: a damaged file may give two tags one name,
+    // and the search then runs on the first of them, whose key may be the longer.
+    int keyLength = 0;
+    for (int t = 0; t < index.TagCount(); ++t) keyLength = std::max(keyLength, index.TagKeyLength(t));
     for (int t = 0; t < index.TagCount(); ++t) {
         index.SelectIndex(index.TagName(t));
         try {
@@ -57,7 +62,7 @@ void Exercise(TIndexFile& index, TDbfFile& table) {
             sink = sink + index.SequentialRecordCount();
             index.SetSequentialRecNo(3);
             for (std::int64_t n = 1; n <= table.RecordCount(); ++n) index.GotoRecord(n);
-            std::vector<char> key(static_cast<std::size_t>(index.TagKeyLength(t)), ' ');
+            std::vector<char> key(static_cast<std::size_t>(keyLength), ' ');
             index.SearchKey(key.data(), TSearchKeyType::stGreaterEqual);
         } catch (const EDbfError&) {
         }
