@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/bench_timing.h"
 #include "bench/reservation_generator.h"
 #include "datamodule/LodgeraDM.h"
@@ -48,16 +49,12 @@ using bench::Seconds;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString dbftool = QStringLiteral(LODGERA_DBFTOOL);
-    int runs = 7;
     QTemporaryDir dir;
-    std::string folder = dir.path().toStdString() + "/";
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--tables") folder = args[i + 1].toStdString() + "/";
-        if (args[i] == "--runs") runs = args[i + 1].toInt();
-        if (args[i] == "--dbftool") dbftool = args[i + 1];
-    }
+    const bench::TTableBenchArgs options =
+        bench::ParseTableBenchArgs(app.arguments(), dir.path().toStdString() + "/", 7, QStringLiteral(LODGERA_DBFTOOL));
+    const std::string& folder = options.Folder;
+    const int runs = options.Runs;
+    const QString& dbftool = options.Dbftool;
     auto t0 = std::chrono::steady_clock::now();
     const platform::TDateTime end = bench::ReservationsIn(folder, kReservations, kRooms);
     const platform::TDateTime start = platform::EncodeDate(2012, 1, 1);

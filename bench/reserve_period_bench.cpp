@@ -11,7 +11,6 @@
 // With --tables the table is generated into DIR once and reused by later runs.
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/bench_timing.h"
 #include "bench/reservation_generator.h"
 #include "datamodule/LodgeraDM.h"
@@ -31,7 +31,6 @@
 #include "platform/fake_dialogs.h"
 #include "reservations/CalendarText.h"
 #include "reservations/Reserve.h"
-#include "storage/dataset/dbf.h"
 #include "tools/tablelayouts.h"
 
 namespace {
@@ -50,28 +49,14 @@ using bench::Seconds;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString dbftool = QStringLiteral(LODGERA_DBFTOOL);
-    int runs = 5;
     QTemporaryDir dir;
-    std::string folder = dir.path().toStdString() + "/";
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--tables") folder = args[i + 1].toStdString() + "/";
-        if (args[i] == "--runs") runs = args[i + 1].toInt();
-        if (args[i] == "--dbftool") dbftool = args[i + 1];
-    }
+    const bench::TTableBenchArgs options =
+        bench::ParseTableBenchArgs(app.arguments(), dir.path().toStdString() + "/", 5, QStringLiteral(LODGERA_DBFTOOL));
+    const std::string& folder = options.Folder;
+    const int runs = options.Runs;
+    const QString& dbftool = options.Dbftool;
     auto t0 = std::chrono::steady_clock::now();
-    platform::TDateTime end;
-    if (QFile::exists(QString::fromStdString(folder + "RESERVE.DBF"))) {
-        storage::TDbf t("reserve");
-        t.SetFilePath(folder);
-        t.SetTableName("RESERVE.DBF");
-        t.Open();
-        t.Last();
-        end = t.FieldByName("D_DO").AsDateTime();
-    } else {
-        end = bench::GenerateReservations(folder, kReservations, kRooms);
-    }
+    const platform::TDateTime end = bench::ReservationsIn(folder, kReservations, kRooms);
     const platform::TDateParts last = platform::DecodeDate(end);
     std::printf("table: %d reservations in %d rooms, to %d/%d, ready in %.1f s\n", kReservations, kRooms,
                 last.Month, last.Year, Seconds(t0));
