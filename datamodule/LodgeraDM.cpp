@@ -189,8 +189,11 @@ std::optional<double> TDM::StayDays(db::TDataSet& dataSet) const {
     const bool cached = &dataSet == &TReserve;
     db::TField& from = cached && nights_.From ? *nights_.From : dataSet.FieldByName("D_OD");
     db::TField& to = cached && nights_.To ? *nights_.To : dataSet.FieldByName("D_DO");
-    if (from.IsNull() || to.IsNull()) return std::nullopt;
-    return to.AsDateTime() - from.AsDateTime();
+    const std::optional<platform::TDateTime> arrival = from.AsOptionalDateTime();
+    if (!arrival) return std::nullopt;
+    const std::optional<platform::TDateTime> departure = to.AsOptionalDateTime();
+    if (!departure) return std::nullopt;
+    return *departure - *arrival;
 }
 
 // The engine's default, dropping the table's link to the missing file, is kept: the

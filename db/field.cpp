@@ -94,9 +94,11 @@ double TField::AsFloat() const {
     }
 }
 
-platform::TDateTime TField::AsDateTime() const {
+platform::TDateTime TField::AsDateTime() const { return AsOptionalDateTime().value_or(0); }
+
+std::optional<platform::TDateTime> TField::AsOptionalDateTime() const {
     TVariant v;
-    if (!Read(v)) return 0;
+    if (!Read(v)) return std::nullopt;
     switch (v.Type()) {
         case TVarType::DateTime: return v.DateTime();
         case TVarType::String: return StrToDateTime(v.String(), dataSet_.Clock().Today());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ public:
     std::int64_t AsLargeInt() const;
     double AsFloat() const;
     platform::TDateTime AsDateTime() const;
+    // The same, read once with its emptiness: none when the field is null.
+    std::optional<platform::TDateTime> AsOptionalDateTime() const;
     bool AsBoolean() const;
     TVariant Value() const;  // null, or the value in the field's own kind
 
