@@ -85,7 +85,7 @@ struct TReservationFields {
           Zaplatene(t.FieldByName("ZAPLATENE")), Cena(t.FieldByName("CENA")) {}
 
     platform::TDateTime Arrival() const { return Od.AsDateTime(); }
-    platform::TDateTime Departure() const { return Do.IsNull() ? Od.AsDateTime() : Do.AsDateTime(); }
+    platform::TDateTime Departure() const { return Do.AsOptionalDateTime().value_or(Arrival()); }
 
     TDayReservation Read(std::int64_t recNo) const {
         TDayReservation r;

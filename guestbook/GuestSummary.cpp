@@ -1,6 +1,7 @@
 #include "guestbook/GuestSummary.h"
 
 #include <cmath>
+#include <optional>
 
 #include "db/dataset.h"
 #include "printing/TaxRule.h"
@@ -14,9 +15,11 @@ void Walk(db::TDataSet& guests, TGuestSummary& sum) {
     const db::TField& dOd = guests.FieldByName("D_OD");
     const db::TField& dDo = guests.FieldByName("D_DO");
     for (guests.First(); !guests.Eof(); guests.Next()) {
-        const platform::TDateTime departure = dDo.AsDateTime();
+        const std::optional<platform::TDateTime> arrival = dOd.AsOptionalDateTime();
+        const std::optional<platform::TDateTime> stored = dDo.AsOptionalDateTime();
+        const platform::TDateTime departure = stored.value_or(0);
         const std::int64_t nights =
-            dOd.IsNull() || dDo.IsNull() ? 0 : static_cast<std::int64_t>(std::nearbyint(departure - dOd.AsDateTime()));
+            arrival && stored ? static_cast<std::int64_t>(std::nearbyint(departure - *arrival)) : 0;
         if (printing::FnPlatiDan(dNar.AsDateTime(), departure) == 1) {
             ++sum.TaxableGuests;
             sum.TaxableNights += nights;
